@@ -1,0 +1,20 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <vector>
+
+// One version of a game: its label and the MD5 digest of its file, as written
+// in the hash list (case and length untouched).
+struct VersionEntry
+{
+    wxString version;
+    wxString hash;
+};
+
+// One game: its name and its versions, in the order of the file's keys.
+struct GameEntry
+{
+    wxString name;
+    std::vector<VersionEntry> versions;
+};

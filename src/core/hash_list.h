@@ -1,0 +1,44 @@
+#pragma once
+
+#include "game_entry.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <vector>
+
+class wxInputStream;
+
+// What reading a hash list gives: the table, and the texts for the two lists.
+struct HashList
+{
+    enum Result
+    {
+        Loaded = 0,      // table and texts filled
+        NoMainGroup = 1, // no [Main]: also a missing, unreadable or undecodable file
+        NoSections = 2   // numsections missing, 0, not a number, or out of bounds
+    };
+
+    // Bounds that no real list comes near; they keep a hostile file from
+    // making the reader allocate without limit.
+    static const long MaxSections = 1000000;
+    static const long MaxVersionsPerGame = 100000;
+    static const long MaxVersionsTotal = 2000000;
+
+    int result = NoMainGroup;
+    std::vector<GameEntry> games;
+    // Each distinct game name / version label once (case ignored), in the
+    // case and order first met.
+    wxArrayString names;
+    wxArrayString labels;
+    // Set only when a count was refused for being out of bounds: the message
+    // to show, naming the bad value.
+    wxString problem;
+};
+
+// Reads an INI text (decoded by wxConvAuto) from a stream.
+HashList ReadHashList(wxInputStream& stream);
+
+// Opens the file and reads it; a file that can't be opened gives NoMainGroup
+// after the toolkit has logged its own error about it.
+HashList ReadHashListFile(const wxString& path);

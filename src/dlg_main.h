@@ -1,0 +1,32 @@
+#pragma once
+
+#include "game_entry.h"
+
+#include <wx/frame.h>
+
+#include <vector>
+
+class wxCheckListBox;
+class wxFilePickerCtrl;
+
+// The main window: built from the layout resource "dlgmain"; owns the hash
+// list and runs the file check.
+class dlgMain : public wxFrame
+{
+public:
+    explicit dlgMain(wxWindow* parent);
+    ~dlgMain() override;
+
+private:
+    void OnCheck(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void ClearChecks(wxCheckListBox* list);
+    int LoadHashes();
+
+    wxCheckListBox* m_clGameName;
+    wxCheckListBox* m_clVersion;
+    wxFilePickerCtrl* m_fpWadFile;
+    std::vector<GameEntry> m_games;
+
+    wxDECLARE_EVENT_TABLE();
+};
