@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds Corvane and passes every test: the release build, then the same tests
+# built with AddressSanitizer and UndefinedBehaviorSanitizer. Runs headless
+# under Xvfb when there is no display.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+"$root/scripts/deps.sh" test
+jobs=$(nproc)
+
+# Starts the given command with a display: the current one, or a fresh Xvfb.
+with_display() {
+  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; fi
+}
+
+step() { printf '\n=== %s ===\n' "$*"; }
+
+step "Release build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON >/dev/null
+cmake --build build -j"$jobs"
+step "Release tests"
+with_display ctest --test-dir build --output-on-failure
+
+step "Sanitizer build (ASan + UBSan)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCORVANE_TESTS=ON -DCORVANE_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$jobs"
+step "Sanitizer tests"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+with_display ctest --test-dir build-asan --output-on-failure
