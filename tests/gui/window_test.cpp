@@ -1,0 +1,265 @@
+#include "assertion_failure.h"
+#include "dlg_main.h"
+#include "expect_message_box.h"
+#include "interface_resources.h"
+#include "window_fixture.h"
+
+#include <wx/button.h>
+#include <wx/checklst.h>
+#include <wx/display.h>
+#include <wx/filedlg.h>
+#include <wx/filepicker.h>
+#include <wx/filesys.h>
+#include <wx/fs_mem.h>
+#include <wx/hyperlink.h>
+#include <wx/panel.h>
+#include <wx/splitter.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include <gtest/gtest-spi.h>
+
+#include <functional>
+
+namespace
+{
+
+using MainWindow = WindowTest;
+
+TEST_F(MainWindow, TitleStyleAndPlacement)
+{
+    WriteHashes();
+    dlgMain* frame = Open();
+    EXPECT_EQ(frame->GetTitle(), "Corvane - by Greyfen Software");
+
+    const long style = frame->GetWindowStyleFlag();
+    for (long flag : {wxCAPTION, wxCLOSE_BOX, wxMINIMIZE_BOX, wxSYSTEM_MENU, wxTAB_TRAVERSAL})
+        EXPECT_TRUE(style & flag) << "missing style " << flag;
+    EXPECT_FALSE(style & wxRESIZE_BORDER) << "the window must not be resizable";
+    EXPECT_FALSE(style & wxMAXIMIZE_BOX) << "the window must not be maximisable";
+    EXPECT_EQ(frame->GetBackgroundColour(), wxColour(240, 240, 240));
+
+    // Centred on its display, and sized to what the layout needs.
+    const wxRect screen = wxDisplay(frame).GetClientArea();
+    const wxRect rect = frame->GetRect();
+    EXPECT_NEAR(rect.x + rect.width / 2, screen.x + screen.width / 2, 1);
+    EXPECT_NEAR(rect.y + rect.height / 2, screen.y + screen.height / 2, 1);
+    EXPECT_EQ(frame->GetMinSize(), frame->GetSize());
+}
+
+TEST_F(MainWindow, EveryNamedControlHasItsClass)
+{
+    WriteHashes();
+    Open();
+    const std::pair<const char*, wxClassInfo*> controls[] = {
+        {"wxID_FPWADFILE", wxCLASSINFO(wxFilePickerCtrl)},
+        {"wxID_BUFILECHECK", wxCLASSINFO(wxButton)},
+        {"wxID_CLGAMENAME", wxCLASSINFO(wxCheckListBox)},
+        {"wxID_CLVERSION", wxCLASSINFO(wxCheckListBox)},
+        {"wxID_BUABOUT", wxCLASSINFO(wxButton)},
+        {"m_splitter1", wxCLASSINFO(wxSplitterWindow)},
+        {"m_panel1", wxCLASSINFO(wxPanel)},
+        {"m_panel2", wxCLASSINFO(wxPanel)},
+        {"m_staticText1", wxCLASSINFO(wxStaticText)},
+        {"m_staticText2", wxCLASSINFO(wxStaticText)},
+        {"m_staticText3", wxCLASSINFO(wxStaticText)},
+        {"m_hyperlink1", wxCLASSINFO(wxHyperlinkCtrl)},
+        {"m_hyperlink2", wxCLASSINFO(wxHyperlinkCtrl)},
+    };
+    for (const auto& [name, classInfo] : controls)
+    {
+        wxWindow* window = FindByName(name);
+        ASSERT_NE(window, nullptr) << name;
+        EXPECT_TRUE(window->IsKindOf(classInfo))
+            << name << " is a " << window->GetClassInfo()->GetClassName();
+        EXPECT_EQ(window->GetName(), name);
+    }
+}
+
+// Every static box of the window, top to bottom.
+std::vector<wxString> BoxLabels(wxWindow* frame)
+{
+    std::vector<std::pair<int, wxString>> boxes;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* w)
+    {
+        if (auto* box = dynamic_cast<wxStaticBox*>(w))
+            boxes.emplace_back(box->GetScreenPosition().y, box->GetLabelText());
+        for (wxWindow* child : w->GetChildren())
+            walk(child);
+    };
+    walk(frame);
+    std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<wxString> labels;
+    for (const auto& box : boxes)
+        labels.push_back(box.second);
+    return labels;
+}
+
+TEST_F(MainWindow, LayoutTexts)
+{
+    WriteHashes();
+    dlgMain* frame = Open();
+    EXPECT_EQ(BoxLabels(frame), (std::vector<wxString>{"Select IWAD File", "Result", "Help and Links"}));
+    EXPECT_EQ(frame->GetDefaultItem(), nullptr) << "neither button is the default one";
+
+    const std::pair<const char*, const char*> buttons[] = {{"wxID_BUFILECHECK", "Check"},
+                                                           {"wxID_BUABOUT", "About"}};
+    for (const auto& [name, text] : buttons)
+    {
+        wxButton* button = Find<wxButton>(name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetLabelText(), text);
+        EXPECT_EQ(button->GetLabel(), wxString("&") + text) << "the first letter is the mnemonic";
+    }
+
+    const std::pair<const char*, const char*> texts[] = {
+        {"m_staticText1", "Game Name"},
+        {"m_staticText2", "Version"},
+        {"m_staticText3", "Note: Some IWADs from disk/patched versions of the games may report\n"
+                          "as not being correct, that doesn't mean the IWAD is bad (it may very well\n"
+                          "run with intended sourceport!) it just means I have not got around to\n"
+                          "adding support for it yet.\n"},
+    };
+    for (const auto& [name, text] : texts)
+    {
+        wxStaticText* label = Find<wxStaticText>(name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetLabel().utf8_string(), text);
+    }
+
+    const std::pair<const char*, const char*> links[] = {{"m_hyperlink2", "Corvane Site"},
+                                                         {"m_hyperlink1", "Greyfen Website"}};
+    for (const auto& [name, text] : links)
+    {
+        wxHyperlinkCtrl* link = Find<wxHyperlinkCtrl>(name);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->GetLabel(), text);
+        EXPECT_TRUE(link->GetURL().StartsWith("https://")) << link->GetURL();
+    }
+    // Links at the left, About at the right edge of its box.
+    EXPECT_LT(Find<wxHyperlinkCtrl>("m_hyperlink2")->GetPosition().x,
+              Find<wxHyperlinkCtrl>("m_hyperlink1")->GetPosition().x);
+    EXPECT_GT(Find<wxButton>("wxID_BUABOUT")->GetScreenRect().GetRight(),
+              frame->GetScreenRect().GetRight() - 30);
+}
+
+TEST_F(MainWindow, SplitterAndLists)
+{
+    WriteHashes();
+    Open();
+    wxSplitterWindow* splitter = Find<wxSplitterWindow>("m_splitter1");
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->GetSashPosition(), 250);
+    EXPECT_EQ(splitter->GetSplitMode(), wxSPLIT_VERTICAL);
+    EXPECT_EQ(splitter->GetMinimumPaneSize(), 1);
+    EXPECT_DOUBLE_EQ(splitter->GetSashGravity(), 1.0);
+    EXPECT_TRUE(splitter->HasFlag(wxSP_3D));
+    EXPECT_EQ(splitter->GetWindow1(), FindByName("m_panel2"));
+    EXPECT_EQ(splitter->GetWindow2(), FindByName("m_panel1"));
+
+    wxCheckListBox* names = Find<wxCheckListBox>("wxID_CLGAMENAME");
+    wxCheckListBox* versions = Find<wxCheckListBox>("wxID_CLVERSION");
+    ASSERT_TRUE(names && versions);
+    EXPECT_TRUE(names->HasFlag(wxLB_SORT));
+    EXPECT_TRUE(versions->HasFlag(wxLB_SORT));
+    EXPECT_TRUE(versions->HasFlag(wxLB_ALWAYS_SB));
+    EXPECT_GE(versions->GetSize().x, 100);
+    EXPECT_GE(versions->GetSize().y, 300);
+    // The game list fills its pane, the version list its pane's width.
+    EXPECT_GT(names->GetSize().x, 200);
+}
+
+TEST_F(MainWindow, FilePickerOpensTheIwadDialog)
+{
+    WriteHashes();
+    Open();
+    wxFilePickerCtrl* picker = Find<wxFilePickerCtrl>("wxID_FPWADFILE");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->GetPath().empty());
+    for (long flag : {wxFLP_CHANGE_DIR, wxFLP_FILE_MUST_EXIST, wxFLP_OPEN, wxFLP_USE_TEXTCTRL})
+        EXPECT_TRUE(picker->HasFlag(flag)) << "missing picker style " << flag;
+    ASSERT_NE(picker->GetTextCtrl(), nullptr);
+
+    // Its button opens the file dialog with the layout's title, filter and style.
+    struct ExpectIwadDialog : wxExpectModalBase<wxFileDialog, ExpectIwadDialog>
+    {
+        int OnInvoked(wxFileDialog* dialog) const override
+        {
+            EXPECT_EQ(dialog->GetMessage(), "Select IWAD File");
+            EXPECT_EQ(dialog->GetWildcard(), "*.wad");
+            for (long flag : {wxFD_OPEN, wxFD_FILE_MUST_EXIST, wxFD_CHANGE_DIR})
+                EXPECT_TRUE(dialog->HasFdFlag(flag)) << "missing dialog style " << flag;
+            return wxID_CANCEL;
+        }
+    };
+    wxWindow* button = picker->GetPickerCtrl();
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    wxTEST_DIALOG(button->HandleWindowEvent(click), ExpectIwadDialog());
+    EXPECT_TRUE(picker->GetPath().empty());
+}
+
+TEST_F(MainWindow, AboutBox)
+{
+    WriteHashes();
+    Open();
+    const wxString text = "Corvane 2.2 by Greyfen Software\n"
+                          "==============================\n"
+                          "\n"
+                          "Credits\n"
+                          "---------\n"
+                          "Id Software - For all the (Doom) games they've released\n"
+                          "All the people who gave me md5 hashes\n"
+                          "Greyfen Software - The service of web hosting\n"
+                          "wxWidgets - Crossplatform development only comes in 1 flavour";
+    // wxMessageBox adds the information icon to a style without one.
+    wxTEST_DIALOG(Click("wxID_BUABOUT"),
+                  ExpectMessageBox(text, "About Corvane", wxOK | wxCENTRE | wxICON_INFORMATION));
+    EXPECT_TRUE(m_frame && m_frame->IsShown()) << "the window stays after the box";
+    EXPECT_TRUE(m_log->Errors().empty());
+}
+
+TEST_F(MainWindow, IconIs32By32)
+{
+    WriteHashes();
+    dlgMain* frame = Open();
+    const wxIconBundle& icons = frame->GetIcons();
+    ASSERT_EQ(icons.GetIconCount(), 1u);
+    const wxIcon icon = icons.GetIconByIndex(0);
+    ASSERT_TRUE(icon.IsOk());
+    EXPECT_EQ(icon.GetWidth(), 32);
+    EXPECT_EQ(icon.GetHeight(), 32);
+}
+
+// The harness itself: a dialog that no test expects fails that test at once.
+dlgMain* g_frameForHarnessTest = nullptr;
+
+TEST_F(MainWindow, UnexpectedDialogFailsTheTestWithoutWaiting)
+{
+    WriteHashes();
+    g_frameForHarnessTest = Open();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            wxCommandEvent click(wxEVT_BUTTON, XRCID("wxID_BUABOUT"));
+            g_frameForHarnessTest->HandleWindowEvent(click);
+        },
+        "unexpected dialog: About Corvane");
+}
+
+TEST_F(MainWindow, AssertionFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            try
+            {
+                wxFAIL_MSG("deliberate");
+            }
+            catch (const AssertionFailure&)
+            {
+            }
+        },
+        "deliberate");
+}
+
+} // namespace
