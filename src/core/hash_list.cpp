@@ -1,13 +1,160 @@
 #include "hash_list.h"
 
+#include <wx/convauto.h>
+#include <wx/fileconf.h>
 #include <wx/stream.h>
+#include <wx/wfstream.h>
+#include <wx/wxcrt.h>
 
-// Placeholder until the reader lands.
-HashList ReadHashList(wxInputStream&)
+#include <string>
+#include <unordered_set>
+
+namespace
 {
-    return HashList();
+
+// Builds the keys "prefix0", "prefix1", ... in one reused buffer, as
+// wxString::Format("prefix%d", index) would write them. Formatting a fresh
+// text for each of up to millions of keys was most of the reading time.
+class KeyMaker
+{
+public:
+    explicit KeyMaker(const wchar_t* prefix) : m_key(prefix), m_prefixLength(m_key.length()) {}
+
+    const wxString& operator()(long index)
+    {
+        wchar_t digits[24];
+        wchar_t* first = digits + sizeof(digits) / sizeof(digits[0]);
+        do
+        {
+            *--first = static_cast<wchar_t>(L'0' + index % 10);
+            index /= 10;
+        } while (index > 0);
+        m_key.Truncate(m_prefixLength);
+        m_key.append(first, digits + sizeof(digits) / sizeof(digits[0]));
+        return m_key;
+    }
+
+private:
+    wxString m_key;
+    size_t m_prefixLength;
+};
+
+// Collects each distinct text once, equal texts judged as
+// wxCheckListBox::FindString(text, false) judges them: wxString::IsSameAs
+// with case ignored, which holds when the lengths agree and wxTolower of each
+// character agrees. The key is the text mapped by that same function, so two
+// texts share a key exactly when they are the same with case ignored; the set
+// keeps this linear where a scan of the list would be quadratic.
+class DistinctTexts
+{
+public:
+    explicit DistinctTexts(wxArrayString& texts) : m_texts(texts) {}
+
+    void Add(const wxString& text)
+    {
+        m_key.clear();
+        for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+            m_key.push_back(static_cast<wchar_t>(wxTolower(*it)));
+        if (m_seen.find(m_key) != m_seen.end())
+            return;
+        m_seen.insert(m_key);
+        m_texts.Add(text);
+    }
+
+private:
+    wxArrayString& m_texts;
+    std::unordered_set<std::wstring> m_seen;
+    std::wstring m_key; // reused: most texts are met before
+};
+
+HashList Refused(const wxString& problem)
+{
+    HashList list;
+    list.result = HashList::NoSections;
+    list.problem = problem;
+    return list;
 }
-HashList ReadHashListFile(const wxString&)
+
+} // namespace
+
+HashList ReadHashList(wxInputStream& stream)
 {
-    return HashList();
+    // A stream that failed to open must not reach the reader: wxFileConfig
+    // would read from it and trip the toolkit's assertion in wxFile::Read.
+    if (!stream.IsOk())
+        return HashList();
+
+    wxFileConfig config(stream, wxConvAuto());
+    // A read that failed part way leaves the reader with part of the text;
+    // treat the file as unreadable rather than use what came before the fault.
+    const wxStreamError streamState = stream.GetLastError();
+    if (streamState != wxSTREAM_NO_ERROR && streamState != wxSTREAM_EOF)
+        return HashList();
+
+    if (!config.HasGroup("Main"))
+        return HashList();
+    config.SetPath("Main");
+
+    const long count = config.ReadLong("numsections", 0);
+    if (count == 0)
+    {
+        HashList list;
+        list.result = HashList::NoSections;
+        return list;
+    }
+    if (count < 0 || count > HashList::MaxSections)
+        return Refused(wxString::Format("Error: numsections is %ld; it must be between 1 and %ld", count,
+                                        HashList::MaxSections));
+
+    HashList list;
+    list.games.resize(count);
+    DistinctTexts names(list.names);
+    DistinctTexts labels(list.labels);
+    long total = 0;
+
+    KeyMaker sectionKey(L"section");
+    KeyMaker versionKey(L"ver");
+    KeyMaker hashKey(L"hash");
+    for (long n = 0; n < count; ++n)
+    {
+        GameEntry& game = list.games[n];
+        game.name = config.Read(sectionKey(n), game.name);
+        if (game.name.empty())
+            continue;
+        names.Add(game.name);
+
+        // By absolute paths, so that a name holding "/" reads its nested
+        // group and every later section still reads from Main.
+        config.SetPath("/" + game.name);
+        long num = config.ReadLong("num", 0);
+        if (num < 0 || num > HashList::MaxVersionsPerGame)
+            num = 0;
+        if (num > HashList::MaxVersionsTotal - total)
+            return Refused(wxString::Format("Error: the games hold more than %ld versions in all "
+                                            "(section%ld \"%s\" passes that limit)",
+                                            HashList::MaxVersionsTotal, n, game.name));
+        total += num;
+
+        game.versions.resize(num);
+        for (size_t m = 0; m < game.versions.size(); ++m)
+        {
+            VersionEntry& entry = game.versions[m];
+            entry.version = config.Read(versionKey(m), entry.version);
+            entry.hash = config.Read(hashKey(m), entry.hash);
+            labels.Add(entry.version);
+        }
+        config.SetPath("/Main");
+    }
+
+    list.result = HashList::Loaded;
+    return list;
+}
+
+HashList ReadHashListFile(const wxString& path)
+{
+    // On a failed open the stream has already logged the toolkit's own error.
+    wxFileInputStream stream(path);
+    if (!stream.IsOk())
+        return HashList();
+    return ReadHashList(stream);
 }
