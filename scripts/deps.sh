@@ -11,8 +11,8 @@ run_packages=(
 )
 test_packages=(
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick
-  python3
+  xvfb xauth xdotool x11-utils imagemagick python3-xlib
+  python3 binutils-mingw-w64-x86-64
 )
 
 want=("${run_packages[@]}")
