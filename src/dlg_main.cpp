@@ -1,11 +1,17 @@
 #include "dlg_main.h"
 
 #include "hash_list.h"
+#include "match.h"
+#include "md5.h"
 
 #include <wx/checklst.h>
+#include <wx/file.h>
+#include <wx/filename.h>
 #include <wx/filepicker.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
 // clang-format off
@@ -13,10 +19,10 @@ wxBEGIN_EVENT_TABLE(dlgMain, wxFrame)
     EVT_BUTTON(XRCID("wxID_BUFILECHECK"), dlgMain::OnCheck)
     EVT_BUTTON(XRCID("wxID_BUABOUT"), dlgMain::OnAbout)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    dlgMain::dlgMain(wxWindow* parent)
-    : wxFrame(), m_clGameName(nullptr), m_clVersion(nullptr), m_fpWadFile(nullptr)
+dlgMain::dlgMain(wxWindow* parent)
+    : wxFrame(), m_clGameName(nullptr), m_clVersion(nullptr), m_fpWadFile(nullptr), m_checking(false)
 {
     wxXmlResource::Get()->LoadFrame(this, parent, "dlgmain");
     SetIcon(wxXmlResource::Get()->LoadIcon("mainicon"));
@@ -24,6 +30,10 @@ wxEND_EVENT_TABLE()
     m_clGameName = XRCCTRL(*this, "wxID_CLGAMENAME", wxCheckListBox);
     m_clVersion = XRCCTRL(*this, "wxID_CLVERSION", wxCheckListBox);
     m_fpWadFile = XRCCTRL(*this, "wxID_FPWADFILE", wxFilePickerCtrl);
+
+    // Bound after the picker's own handler, so it runs first (see OnPathTyped).
+    if (m_fpWadFile && m_fpWadFile->GetTextCtrl())
+        m_fpWadFile->GetTextCtrl()->Bind(wxEVT_TEXT, &dlgMain::OnPathTyped, this);
 
     if (LoadHashes() != 0)
         Close(false);
@@ -51,7 +61,77 @@ void dlgMain::OnAbout(wxCommandEvent& WXUNUSED(event))
     wxMessageBox(text, "About Corvane", wxOK | wxCENTRE);
 }
 
-void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event)) {}
+void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
+{
+    // The digest below lets the event loop run; a second press meanwhile would
+    // start a nested check inside it.
+    if (m_checking)
+        return;
+
+    ClearChecks(m_clGameName);
+    ClearChecks(m_clVersion);
+
+    const wxString path = m_fpWadFile->GetPath();
+    if (!wxFileExists(path))
+    {
+        wxMessageBox("File doesn't exist!", "Corvane", wxICON_ERROR);
+        return;
+    }
+
+    // A file that can't be opened would digest as empty input and get a
+    // verdict about bytes that were never read.
+    {
+        wxLogNull quiet;
+        wxFile probe;
+        if (!probe.Open(path, wxFile::read))
+        {
+            wxMessageBox("File can't be read!", "Corvane", wxICON_ERROR);
+            return;
+        }
+    }
+
+    wxMD5 md5;
+    md5.SetFile(wxFileName(path));
+    wxWeakRef<dlgMain> self(this);
+    m_checking = true;
+    const wxString digest = md5.GetDigest(true);
+    if (!self)
+        return; // the window was closed while the file was read
+    m_checking = false;
+
+    // Empty: the file vanished, or a read failed part-way.
+    if (digest.empty())
+    {
+        wxMessageBox("File doesn't exist!", "Corvane", wxICON_ERROR);
+        return;
+    }
+
+    bool matched = false;
+    for (const DigestMatch& match : FindMatches(m_games, digest))
+    {
+        const int name = m_clGameName->FindString(match.name, false);
+        const int version = m_clVersion->FindString(match.version, false);
+        if (name != wxNOT_FOUND && version != wxNOT_FOUND)
+        {
+            m_clGameName->Check(name, true);
+            m_clVersion->Check(version, true);
+            matched = true;
+        }
+    }
+    if (!matched)
+        wxMessageBox("This IWAD is NOT valid!", "Corvane", wxICON_WARNING);
+}
+
+// The picker makes every text typed into its field the working directory,
+// with an error box for each partial path that isn't a folder. Typing only
+// sets the path; choosing a file in the picker's dialog still changes folder.
+void dlgMain::OnPathTyped(wxCommandEvent& WXUNUSED(event))
+{
+    const long style = m_fpWadFile->GetWindowStyleFlag();
+    m_fpWadFile->SetWindowStyleFlag(style & ~wxFLP_CHANGE_DIR);
+    m_fpWadFile->UpdatePickerFromTextCtrl();
+    m_fpWadFile->SetWindowStyleFlag(style);
+}
 
 void dlgMain::ClearChecks(wxCheckListBox* list)
 {

@@ -20,6 +20,7 @@ public:
 private:
     void OnCheck(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnPathTyped(wxCommandEvent& event);
     void ClearChecks(wxCheckListBox* list);
     int LoadHashes();
 
@@ -27,6 +28,7 @@ private:
     wxCheckListBox* m_clVersion;
     wxFilePickerCtrl* m_fpWadFile;
     std::vector<GameEntry> m_games;
+    bool m_checking; // a check is reading its file and yielding to the event loop
 
     wxDECLARE_EVENT_TABLE();
 };
