@@ -1,0 +1,47 @@
+#pragma once
+
+// Helpers for the tests of the bundled hash list: the release table, files,
+// temporary folders and running the generator.
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+// One row of data/known-iwads.tsv, its columns found by their header names.
+struct TableRow
+{
+    int line = 0;
+    wxString game;
+    wxString label;
+    wxString md5;
+};
+
+// Reads the table; fails the calling test (and gives no rows) when the file
+// can't be read or a row lacks a column.
+std::vector<TableRow> ReadTable(const std::string& path);
+
+// A whole file's bytes; empty when it can't be read.
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+// A fresh empty folder under the system's temporary folder, removed with the
+// object.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string Path(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Runs the program with the arguments (each quoted for the shell) and returns
+// its exit status, -1 when it could not be started; what it writes to stdout
+// and stderr goes to output.
+int RunCommand(const std::vector<std::string>& argv, std::string& output);
