@@ -14,4 +14,6 @@ int UnexpectedDialogHook::Enter(wxDialog* dialog)
     return wxID_CANCEL;
 }
 
-void UnexpectedDialogHook::Exit(wxDialog*) {}
+void UnexpectedDialogHook::Exit(wxDialog*)
+{
+}
