@@ -1,0 +1,362 @@
+#include "dlg_main.h"
+#include "expect_message_box.h"
+#include "failing_read.h"
+#include "window_fixture.h"
+
+#include <wx/app.h>
+#include <wx/checklst.h>
+#include <wx/filefn.h>
+#include <wx/filepicker.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Files whose digests are RFC 1321's test suite, and a list that stores them
+// in every way the check must cope with.
+const std::string kAbc = "abc";                             // 900150983CD24FB0D6963F7D28E17F72
+const std::string kA = "a";                                 // 0CC175B9C0F1B6A831C399E269772661
+const std::string kMessageDigest = "message digest";        // F96B697D7CB7938D525A2F31AAF161D0
+const std::string kAlphabet = "abcdefghijklmnopqrstuvwxyz"; // C3FCD3D76192E4007DFB496CCA67E13B
+const std::string kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"; // D174AB98...
+const std::string kDigits =
+    "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
+
+const char* const kCheckHashes = "[Main]\n"
+                                 "numsections=5\n"
+                                 "section0=Doom\n"
+                                 "section1=Doom Copy\n"
+                                 "section2=Heretic\n"
+                                 "section3=Hexen\n"
+                                 "section4=Strife\n"
+                                 "[Doom]\n"
+                                 "num=3\n"
+                                 "ver0=1.9\n"
+                                 "hash0=900150983cd24fb0d6963f7d28e17f72\n"
+                                 "ver1=1.2\n"
+                                 "hash1=0Cc175b9C0f1b6a831c399E269772661\n"
+                                 "ver2=Shared\n"
+                                 "hash2=F96B697D7CB7938D525A2F31AAF161D0\n"
+                                 "[Doom Copy]\n"
+                                 "num=1\n"
+                                 "ver0=BFG Edition\n"
+                                 "hash0=900150983CD24FB0D6963F7D28E17F72\n"
+                                 "[Heretic]\n"
+                                 "num=3\n"
+                                 "ver0=1.3\n"
+                                 "hash0=C3FCD3D76192E4007DFB496CCA67E13B\n"
+                                 "ver1=1.3 CD\n"
+                                 "hash1=C3FCD3D76192E4007DFB496CCA67E13B\n"
+                                 "ver2=Shared\n"
+                                 "hash2=D174AB98D277D9F5A5611C2C9F419D9F\n"
+                                 "[Hexen]\n"
+                                 "num=1\n"
+                                 "ver0=\n"
+                                 "hash0=57EDF4A22BE3C955AC49DA2E2107B67A\n"
+                                 "[Strife]\n"
+                                 "num=1\n"
+                                 "ver0=No digest\n";
+
+class FileCheck : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        WriteHashes(kCheckHashes);
+        Open();
+        ASSERT_TRUE(m_frame);
+        m_picker = Find<wxFilePickerCtrl>("wxID_FPWADFILE");
+        m_names = Find<wxCheckListBox>("wxID_CLGAMENAME");
+        m_versions = Find<wxCheckListBox>("wxID_CLVERSION");
+        ASSERT_TRUE(m_picker && m_names && m_versions);
+    }
+    void TearDown() override
+    {
+        FailingRead::Disarm();
+        WindowTest::TearDown();
+    }
+
+    wxString Wad(const std::string& bytes, const wxString& name = "test.wad")
+    {
+        WriteFile(name, bytes);
+        return Path(name);
+    }
+    void Choose(const wxString& path) { m_picker->SetPath(path); }
+    void Check() { Click("wxID_BUFILECHECK"); }
+
+    static std::vector<wxString> Ticked(wxCheckListBox* list)
+    {
+        std::vector<wxString> ticked;
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            if (list->IsChecked(i))
+                ticked.push_back(list->GetString(i));
+        return ticked;
+    }
+    void ExpectNoTicks()
+    {
+        EXPECT_TRUE(Ticked(m_names).empty());
+        EXPECT_TRUE(Ticked(m_versions).empty());
+    }
+    void TickEverything()
+    {
+        for (wxCheckListBox* list : {m_names, m_versions})
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                list->Check(i, true);
+    }
+
+    // The check passes the icon flag alone; wxMessageBox adds the OK button.
+    static ExpectMessageBox NoFile()
+    {
+        return ExpectMessageBox("File doesn't exist!", "Corvane", wxOK | wxICON_ERROR);
+    }
+    static ExpectMessageBox NotValid()
+    {
+        return ExpectMessageBox("This IWAD is NOT valid!", "Corvane", wxOK | wxICON_WARNING);
+    }
+    static ExpectMessageBox Unreadable()
+    {
+        return ExpectMessageBox("File can't be read!", "Corvane", wxOK | wxICON_ERROR);
+    }
+
+    wxFilePickerCtrl* m_picker = nullptr;
+    wxCheckListBox* m_names = nullptr;
+    wxCheckListBox* m_versions = nullptr;
+};
+
+struct Verdict
+{
+    const char* what;
+    std::string bytes;
+    std::vector<wxString> names;    // ticked, in list order
+    std::vector<wxString> versions; // ticked, in list order
+};
+
+class Verdicts : public FileCheck, public testing::WithParamInterface<Verdict>
+{
+};
+
+TEST_P(Verdicts, TicksEveryMatchOrWarns)
+{
+    const Verdict& v = GetParam();
+    Choose(Wad(v.bytes));
+    TickEverything(); // ticks set by hand go, too
+    if (v.names.empty())
+    {
+        wxTEST_DIALOG(Check(), NotValid());
+    }
+    else
+    {
+        Check(); // a match shows no box: any box fails the test
+    }
+    EXPECT_EQ(Ticked(m_names), v.names);
+    EXPECT_EQ(Ticked(m_versions), v.versions);
+
+    // The same file again leaves the same ticks.
+    if (v.names.empty())
+    {
+        wxTEST_DIALOG(Check(), NotValid());
+    }
+    else
+    {
+        Check();
+    }
+    EXPECT_EQ(Ticked(m_names), v.names);
+    EXPECT_EQ(Ticked(m_versions), v.versions);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileCheck, Verdicts,
+                         testing::Values(
+                             // Stored in lower case; listed by two games under two labels.
+                             Verdict{"SharedByTwoGames", kAbc, {"Doom", "Doom Copy"}, {"1.9", "BFG Edition"}},
+                             Verdict{"StoredInMixedCase", kA, {"Doom"}, {"1.2"}},
+                             // "Shared" is one item for two games: ticked with the game that matched.
+                             Verdict{"SharedLabelFirstGame", kMessageDigest, {"Doom"}, {"Shared"}},
+                             Verdict{"SharedLabelSecondGame", kAlnum, {"Heretic"}, {"Shared"}},
+                             Verdict{"OneGameTwoLabels", kAlphabet, {"Heretic"}, {"1.3", "1.3 CD"}},
+                             Verdict{"EmptyLabel", kDigits, {"Hexen"}, {""}},
+                             Verdict{"NoMatch", "not an IWAD", {}, {}},
+                             // Empty input digests like any other file; nothing lists it.
+                             Verdict{"EmptyFile", "", {}, {}}),
+                         [](const testing::TestParamInfo<Verdict>& info)
+                         { return std::string(info.param.what); });
+
+TEST_F(FileCheck, PathThatNamesNoFile)
+{
+    ASSERT_TRUE(wxMkdir(Path("folder.wad")));
+    const wxString gone = Wad(kAbc, "gone.wad");
+    const struct
+    {
+        const char* what;
+        wxString path;
+    } paths[] = {
+        {"empty path", ""},
+        {"a directory", Path("folder.wad")},
+        {"nothing there", Path("missing.wad")},
+        {"deleted after it was chosen", gone},
+    };
+    for (const auto& p : paths)
+    {
+        SCOPED_TRACE(p.what);
+        Choose(p.path);
+        if (p.path == gone)
+        {
+            ASSERT_TRUE(wxRemoveFile(gone));
+        }
+        TickEverything();
+        {
+            wxTEST_DIALOG(Check(), NoFile());
+        }
+        ExpectNoTicks();
+    }
+    EXPECT_TRUE(m_log->Errors().empty());
+}
+
+TEST_F(FileCheck, EveryCheckClearsTheLastOnesTicks)
+{
+    const wxString known = Wad(kAbc, "known.wad");
+    Choose(known);
+    Check();
+    ASSERT_FALSE(Ticked(m_names).empty());
+
+    Choose(Path("missing.wad")); // ends in an error
+    wxTEST_DIALOG(Check(), NoFile());
+    ExpectNoTicks();
+
+    Choose(known);
+    Check();
+    ASSERT_FALSE(Ticked(m_names).empty());
+    Choose(Wad(kA, "other.wad")); // another match
+    Check();
+    EXPECT_EQ(Ticked(m_names), std::vector<wxString>{"Doom"});
+    EXPECT_EQ(Ticked(m_versions), std::vector<wxString>{"1.2"});
+}
+
+// A read that fails part-way gives no digest: no verdict about half a file,
+// and never a match for a version whose digest is missing from the list.
+TEST_F(FileCheck, ReadFailingPartWayEndsAsNoFile)
+{
+    const wxString path = Wad(std::string(100000, 'x'));
+    Choose(path);
+    TickEverything();
+    FailingRead::Arm(path.utf8_string(), 2);
+    wxTEST_DIALOG(Check(), NoFile());
+    EXPECT_TRUE(FailingRead::Fired());
+    ExpectNoTicks();
+}
+
+// Runs the body with the effective user "nobody", so that file permissions
+// hold even when the tests run as root.
+template <class Body> void AsNobody(Body body)
+{
+    const uid_t nobody = 65534;
+    if (geteuid() == 0 && seteuid(nobody) != 0)
+    {
+        FAIL() << "can't become nobody";
+    }
+    body();
+    if (getuid() == 0)
+    {
+        ASSERT_EQ(seteuid(0), 0);
+    }
+}
+
+TEST_F(FileCheck, FileThatCannotBeReadGetsNoVerdict)
+{
+    // The list holds the digest of empty input, which an unread file would give.
+    ASSERT_EQ(chmod(m_dir.fn_str(), 0755), 0);
+    const wxString path = Wad("");
+    ASSERT_EQ(chmod(path.fn_str(), 0), 0);
+    Choose(path);
+    TickEverything();
+    AsNobody([&] { wxTEST_DIALOG(Check(), Unreadable()); });
+    ExpectNoTicks();
+}
+
+// Presses Check or closes the window while a large file is being read.
+class DuringCheck : public FileCheck
+{
+protected:
+    wxString LargeFile()
+    {
+        // Sparse: large to read, nothing on disk.
+        const wxString path = Path("large.wad");
+        FILE* f = fopen(path.fn_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        EXPECT_EQ(ftruncate(fileno(f), 256 << 20), 0);
+        fclose(f);
+        return path;
+    }
+    // Runs action once, from the event loop, shortly after the check starts.
+    void During(std::function<void()> action)
+    {
+        m_timer.Bind(wxEVT_TIMER,
+                     [this, action](wxTimerEvent&)
+                     {
+                         ++m_fired;
+                         action();
+                     });
+        m_timer.StartOnce(20);
+    }
+    wxTimer m_timer;
+    int m_fired = 0;
+};
+
+TEST_F(DuringCheck, SecondPressIsIgnored)
+{
+    Choose(LargeFile());
+    During([this] { Check(); });
+    // One verdict: the running check's; the second press neither starts a
+    // check of its own nor yields inside the first.
+    wxTEST_DIALOG(Check(), NotValid());
+    EXPECT_EQ(m_fired, 1);
+    EXPECT_TRUE(m_frame);
+
+    // Once it has ended, Check works again.
+    Choose(Wad(kAbc));
+    Check();
+    EXPECT_EQ(Ticked(m_names), (std::vector<wxString>{"Doom", "Doom Copy"}));
+}
+
+TEST_F(DuringCheck, ClosingTheWindowEndsTheCheckQuietly)
+{
+    Choose(LargeFile());
+    During([this] { m_frame->Close(); });
+    Check(); // no box: the window is gone before the verdict
+    EXPECT_EQ(m_fired, 1);
+    EXPECT_FALSE(m_frame) << "the window was destroyed during the check";
+    EXPECT_TRUE(m_log->Errors().empty());
+}
+
+// Typing a path into the picker's field, key by key, as a user does.
+TEST_F(FileCheck, TypedPathIsCheckedWithoutChangingFolder)
+{
+    const wxString path = Wad(kAbc, "typed.wad");
+    // Elsewhere, so that typing through the file's folder would show.
+    ASSERT_TRUE(wxSetWorkingDirectory("/"));
+    const wxString cwd = wxGetCwd();
+    wxTextCtrl* field = m_picker->GetTextCtrl();
+    ASSERT_NE(field, nullptr);
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(field->GetScreenRect().GetLeftTop() + wxPoint(10, 10));
+    Yield();
+    sim.MouseClick();
+    Yield();
+    ASSERT_TRUE(sim.Text(path.utf8_str()));
+    Yield();
+
+    EXPECT_EQ(field->GetValue(), path);
+    EXPECT_EQ(m_picker->GetPath(), path);
+    EXPECT_EQ(wxGetCwd(), cwd) << "typing moved the working directory";
+    EXPECT_TRUE(m_log->Errors().empty()) << m_log->Errors().front();
+    Check();
+    EXPECT_EQ(Ticked(m_names), (std::vector<wxString>{"Doom", "Doom Copy"}));
+}
+
+} // namespace
