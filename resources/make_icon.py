@@ -6,10 +6,18 @@ of "IWAD" in hexadecimal: 49 (top left), 57, 41, 44 (right, left, right).
 The first cell is white on dark blue, the others black on white; everything
 outside the cells is transparent.  Run it from anywhere:
     python3 resources/make_icon.py [output.ico]
+
+With --hicolor it draws the same picture as PNG files for the desktop's
+icon theme, scaled up by nearest neighbour so the pixels stay sharp:
+    python3 resources/make_icon.py --hicolor packaging/icons/hicolor
+writes packaging/icons/hicolor/SxS/apps/example.greyfen.Corvane.png for every
+size S in PNG_SIZES, instead of the .ico.
 """
+import argparse
 import os
 import struct
 import sys
+import zlib
 
 SIZE = 32
 BLUE = (10, 36, 106)
@@ -26,6 +34,9 @@ GLYPHS = {
 }
 
 # (column, row, text, background, ink), cells 16 wide and 8 high.
+PNG_SIZES = (32, 48, 64, 128, 256)
+ICON_NAME = "example.greyfen.Corvane"
+
 CELLS = [
     (0, 0, "49", BLUE, WHITE),
     (1, 1, "57", WHITE, BLACK),
@@ -71,12 +82,43 @@ def ico_bytes(pixels):
     return struct.pack("<HHH", 0, 1, 1) + directory + image
 
 
+def png_bytes(pixels, size):
+    """An RGBA PNG of the picture scaled to size x size by nearest neighbour."""
+    raw = bytearray()
+    for y in range(size):
+        row = pixels[y * SIZE // size]
+        raw.append(0)  # filter type: none
+        for x in range(size):
+            rgb, opaque = row[x * SIZE // size]
+            raw += bytes(rgb + (255,)) if opaque else bytes(4)
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body
+                + struct.pack(">I", zlib.crc32(kind + body)))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "mainicon.ico")
-    data = ico_bytes(draw())
+    parser = argparse.ArgumentParser(description="Draws Corvane's icon.")
+    parser.add_argument("output", nargs="?", default=os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "mainicon.ico"))
+    parser.add_argument("--hicolor", metavar="DIR",
+                        help="write the PNGs of the icon theme under DIR instead")
+    args = parser.parse_args()
+    pixels = draw()
+    if args.hicolor:
+        for size in PNG_SIZES:
+            folder = os.path.join(args.hicolor, f"{size}x{size}", "apps")
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, ICON_NAME + ".png"), "wb") as f:
+                f.write(png_bytes(pixels, size))
+        return
+    data = ico_bytes(pixels)
     assert len(data) == 3262, len(data)
-    with open(out, "wb") as f:
+    with open(args.output, "wb") as f:
         f.write(data)
 
 

@@ -13,6 +13,7 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick python3-xlib
   python3 binutils-mingw-w64-x86-64
+  desktop-file-utils appstream dpkg-dev file
 )
 
 want=("${run_packages[@]}")

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack and checks it with dpkg-deb: its name,
+# its fields with the dependencies that dpkg-shlibdeps computed, its files, the
+# menu entry it carries, and that apt can install it (a simulation: nothing is
+# installed).
+#   check_deb.sh BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+build=$1 source=$2 version=$3
+id=example.greyfen.Corvane
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+faults=0
+fail() {
+  echo "FAIL: $*"
+  faults=$((faults + 1))
+}
+
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  exit 1
+fi
+arch=$(dpkg --print-architecture)
+deb=$work/out/corvane_$version-1_$arch.deb
+if [ ! -f "$deb" ]; then
+  echo "FAIL: no $(basename "$deb"); CPack made: $(cd "$work/out" && ls ./*.deb 2>/dev/null)"
+  exit 1
+fi
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = corvane ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version-1" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[ "$(field Homepage)" = https://corvane.example/ ] || fail "Homepage: $(field Homepage)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+# Computed from the program's libraries, with versions.
+depends=$(field Depends)
+for lib in libc6 libstdc++6 libwxbase3.2-1 libwxgtk3.2-1; do
+  [[ ", $depends" == *", $lib (>= "* ]] || fail "Depends lacks a versioned $lib: $depends"
+done
+
+# Exactly these files, with these modes.
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $6}' | sort >"$work/files"
+sort >"$work/expected" <<EOF
+-rwxr-xr-x ./usr/bin/corvane
+-rw-r--r-- ./usr/share/applications/$id.desktop
+-rw-r--r-- ./usr/share/corvane/hashes.ini
+-rw-r--r-- ./usr/share/icons/hicolor/128x128/apps/$id.png
+-rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/$id.png
+-rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/$id.png
+-rw-r--r-- ./usr/share/icons/hicolor/48x48/apps/$id.png
+-rw-r--r-- ./usr/share/icons/hicolor/64x64/apps/$id.png
+-rw-r--r-- ./usr/share/metainfo/$id.metainfo.xml
+EOF
+diff -u "$work/expected" "$work/files" >"$work/diff" || fail "files in the package differ: $(cat "$work/diff")"
+
+dpkg-deb -x "$deb" "$work/root"
+cmp -s "$work/root/usr/share/corvane/hashes.ini" "$source/data/hashes.ini" ||
+  fail "the package's hashes.ini is not data/hashes.ini"
+entry=$work/root/usr/share/applications/$id.desktop
+grep -qx "Path=/usr/share/corvane" "$entry" || fail "the package's entry: $(grep '^Path=' "$entry")"
+grep -qx "Exec=/usr/bin/corvane" "$entry" || fail "the package's entry: $(grep '^Exec=' "$entry")"
+file "$work/root/usr/bin/corvane" | grep -q ", stripped" || fail "the program is not stripped"
+
+# apt resolves the dependencies from the archive as `apt install ./corvane_*.deb` would.
+if apt-get install -s -q "$deb" >"$work/apt.log" 2>&1; then
+  grep -q "^Inst corvane " "$work/apt.log" || fail "apt would not install corvane: $(cat "$work/apt.log")"
+else
+  fail "apt can't install the package: $(tail -n 5 "$work/apt.log")"
+fi
+
+if [ "$faults" -ne 0 ]; then
+  echo "$faults fault(s) in $(basename "$deb")"
+  exit 1
+fi
+echo "$(basename "$deb"): $(stat -c %s "$deb") bytes; Depends: $depends"
