@@ -20,6 +20,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"
 step "Release tests"
 with_display ctest --test-dir build --output-on-failure
+# The real-IWAD tests fetch Debian's freedoom and freedm packages; where they
+# can't, the tests are skipped and this says why.
+if [ -f build/real-iwads/SKIPPED ]; then
+  echo "Real-IWAD tests SKIPPED: $(cat build/real-iwads/SKIPPED)"
+fi
 
 step "Sanitizer build (ASan + UBSan)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCORVANE_TESTS=ON -DCORVANE_SANITIZE=ON >/dev/null
