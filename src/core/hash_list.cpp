@@ -1,6 +1,7 @@
 #include "hash_list.h"
 
 #include <wx/convauto.h>
+#include <wx/debug.h>
 #include <wx/fileconf.h>
 #include <wx/stream.h>
 #include <wx/wfstream.h>
@@ -67,6 +68,85 @@ private:
     std::wstring m_key; // reused: most texts are met before
 };
 
+// wxWidgets 3.2 formats one of the reader's own warnings (a quoted value with
+// text after its closing quote, such as ver0="1.9" CD) with a specifier that
+// doesn't match its argument; its debug build then asserts, though the warning
+// comes out right. That is the toolkit's slip, not the file's: while a list is
+// read, this one kind of assertion is dropped and every other one goes on to
+// the handler that was installed before.
+class ToolkitFormatSlipFilter
+{
+public:
+    ToolkitFormatSlipFilter() { s_previous = wxSetAssertHandler(Handle); }
+    ~ToolkitFormatSlipFilter() { wxSetAssertHandler(s_previous); }
+    ToolkitFormatSlipFilter(const ToolkitFormatSlipFilter&) = delete;
+    ToolkitFormatSlipFilter& operator=(const ToolkitFormatSlipFilter&) = delete;
+
+private:
+    static void Handle(const wxString& file, int line, const wxString& func, const wxString& cond,
+                       const wxString& msg)
+    {
+        if (file.EndsWith("strvararg.h") && cond.Contains("wxFormatStringSpecifier"))
+            return;
+        if (s_previous)
+            s_previous(file, line, func, cond, msg);
+    }
+
+    static wxAssertHandler_t s_previous;
+};
+
+wxAssertHandler_t ToolkitFormatSlipFilter::s_previous = nullptr;
+
+// Counts the bytes that the reader takes from the stream.
+class CountingStream : public wxFilterInputStream
+{
+public:
+    explicit CountingStream(wxInputStream& stream) : wxFilterInputStream(stream) {}
+    size_t Count() const { return m_count; }
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override
+    {
+        const size_t count = m_parent_i_stream->Read(buffer, size).LastRead();
+        m_count += count;
+        m_lasterror = m_parent_i_stream->GetLastError();
+        return count;
+    }
+
+private:
+    size_t m_count = 0;
+};
+
+// wxConvAuto with its default settings, given exactly the bytes that were
+// read. wxWidgets 3.2's reader hands its converter one byte more than it read
+// (an unset byte past the end of its buffer): the odd count makes every UTF-16
+// and UTF-32 file fail to decode, and the stray byte can add a letter to the
+// end of a UTF-8 file or turn the whole file into Latin-1.
+class ExactLengthConvAuto : public wxMBConv
+{
+public:
+    explicit ExactLengthConvAuto(const CountingStream& stream) : m_stream(stream) {}
+    ExactLengthConvAuto(const ExactLengthConvAuto& other) : wxMBConv(), m_stream(other.m_stream) {}
+    ExactLengthConvAuto& operator=(const ExactLengthConvAuto&) = delete;
+
+    size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src, size_t srcLen = wxNO_LEN) const override
+    {
+        if (srcLen != wxNO_LEN && srcLen == m_stream.Count() + 1)
+            srcLen = m_stream.Count();
+        return m_auto.ToWChar(dst, dstLen, src, srcLen);
+    }
+    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src, size_t srcLen = wxNO_LEN) const override
+    {
+        return m_auto.FromWChar(dst, dstLen, src, srcLen);
+    }
+    size_t GetMBNulLen() const override { return m_auto.GetMBNulLen(); }
+    wxMBConv* Clone() const override { return new ExactLengthConvAuto(*this); }
+
+private:
+    const CountingStream& m_stream;
+    wxConvAuto m_auto;
+};
+
 HashList Refused(const wxString& problem)
 {
     HashList list;
@@ -79,12 +159,14 @@ HashList Refused(const wxString& problem)
 
 HashList ReadHashList(wxInputStream& stream)
 {
+    const ToolkitFormatSlipFilter filter;
     // A stream that failed to open must not reach the reader: wxFileConfig
     // would read from it and trip the toolkit's assertion in wxFile::Read.
     if (!stream.IsOk())
         return HashList();
 
-    wxFileConfig config(stream, wxConvAuto());
+    CountingStream counted(stream);
+    wxFileConfig config(counted, ExactLengthConvAuto(counted));
     // A read that failed part way leaves the reader with part of the text;
     // treat the file as unreadable rather than use what came before the fault.
     const wxStreamError streamState = stream.GetLastError();

@@ -1,7 +1,23 @@
+#include "toolkit_assertion.h"
+
 #include <gtest/gtest.h>
 
+#include <wx/debug.h>
 #include <wx/init.h>
 #include <wx/log.h>
+
+namespace
+{
+
+void ThrowingAssertHandler(const wxString& file, int line, const wxString& func, const wxString& cond,
+                           const wxString& msg)
+{
+    throw ToolkitAssertion(
+        wxString::Format("assertion \"%s\" failed in %s() at %s:%d: %s", cond, func, file, line, msg)
+            .utf8_string());
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -14,5 +30,6 @@ int main(int argc, char** argv)
     }
     // Errors that the toolkit logs go to stderr rather than to a box.
     wxLog::SetActiveTarget(new wxLogStderr);
+    wxSetAssertHandler(ThrowingAssertHandler);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,821 @@
+// Reading hashes.ini: the table, the texts for the two lists and the results,
+// each case a small file written here and read back.
+
+#include "../fuzz/hash_list_check.h"
+#include "hash_list.h"
+#include "toolkit_assertion.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/fileconf.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/utils.h>
+#include <wx/wfstream.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// --- Helpers ---------------------------------------------------------------
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "corvane-hash-list-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("can't make a temporary folder");
+        m_path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::string Path(const std::string& name) const { return m_path + "/" + name; }
+
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        const std::string path = Path(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+private:
+    std::string m_path;
+};
+
+// Records what the toolkit logs while it is alive.
+class LogCapture : public wxLog
+{
+public:
+    LogCapture() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~LogCapture() override { wxLog::SetActiveTarget(m_previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Every message, "E: " for errors and "W: " for warnings, one per line.
+    std::string Text() const { return m_text; }
+    bool HasError() const { return m_text.find("E: ") != std::string::npos; }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        m_text += level == wxLOG_Error ? "E: " : level == wxLOG_Warning ? "W: " : "I: ";
+        m_text += msg.utf8_string() + "\n";
+    }
+
+private:
+    wxLog* m_previous;
+    std::string m_text;
+};
+
+// "Doom{1.9=aa,1.2=bb} | {} | Heretic{}": each entry of the table in order.
+std::string Render(const std::vector<GameEntry>& games)
+{
+    std::string text;
+    for (size_t n = 0; n < games.size(); ++n)
+    {
+        if (n > 0)
+            text += " | ";
+        text += games[n].name.utf8_string() + "{";
+        for (size_t m = 0; m < games[n].versions.size(); ++m)
+        {
+            if (m > 0)
+                text += ",";
+            text +=
+                games[n].versions[m].version.utf8_string() + "=" + games[n].versions[m].hash.utf8_string();
+        }
+        text += "}";
+    }
+    return text;
+}
+
+// "[Doom][Heretic]": the texts for a list, in order.
+std::string Render(const wxArrayString& texts)
+{
+    std::string text;
+    for (const wxString& item : texts)
+        text += "[" + item.utf8_string() + "]";
+    return text;
+}
+
+HashList ReadBytes(const std::string& bytes)
+{
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    return ReadHashList(stream);
+}
+
+std::string Lines(std::string text, const std::string& lineEnd)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? lineEnd : std::string(1, c);
+    return out;
+}
+
+// --- What a file's content gives --------------------------------------------
+
+struct ContentCase
+{
+    const char* name;
+    const char* ini;
+    const char* games;  // Render of the table
+    const char* names;  // Render of the game-name texts
+    const char* labels; // Render of the version-label texts
+};
+
+const ContentCase kContentCases[] = {
+    {"TwoGamesInFileOrder",
+     "[Main]\nnumsections=2\nsection0=Doom\nsection1=Heretic\n"
+     "[Doom]\nnum=2\nver0=1.9\nhash0=aa\nver1=1.2\nhash1=bb\n"
+     "[Heretic]\nnum=1\nver0=1.3\nhash0=cc\n",
+     "Doom{1.9=aa,1.2=bb} | Heretic{1.3=cc}", "[Doom][Heretic]", "[1.9][1.2][1.3]"},
+    {"GroupsInAnyOrder",
+     "[Heretic]\nver0=1.3\nnum=1\nhash0=cc\n[Main]\nsection1=Heretic\nsection0=Doom\nnumsections=2\n"
+     "[Doom]\nhash0=aa\nnum=1\nver0=1.9\n",
+     "Doom{1.9=aa} | Heretic{1.3=cc}", "[Doom][Heretic]", "[1.9][1.3]"},
+    {"SparseSectionKeys",
+     "[Main]\nnumsections=3\nsection0=Doom\nsection2=Heretic\n[Doom]\nnum=1\nver0=1.9\nhash0=aa\n",
+     "Doom{1.9=aa} | {} | Heretic{}", "[Doom][Heretic]", "[1.9]"},
+    {"MoreSectionsThanKeys", "[Main]\nnumsections=4\nsection0=Doom\nsection1=Heretic\n",
+     "Doom{} | Heretic{} | {} | {}", "[Doom][Heretic]", ""},
+    {"NoSectionKeys", "[Main]\nnumsections=2\n[Doom]\nnum=1\nver0=1.9\nhash0=aa\n", "{} | {}", "", ""},
+    {"EmptySectionValueSkipsTheSection", "[Main]\nnumsections=2\nsection0=\nsection1=Doom\n[Doom]\nnum=0\n",
+     "{} | Doom{}", "[Doom]", ""},
+    {"SectionNamesMissingGroup",
+     "[Main]\nnumsections=1\nsection0=Doom\n[Heretic]\nnum=1\nver0=1.3\nhash0=cc\n", "Doom{}", "[Doom]", ""},
+    {"NumMissingOrZero",
+     "[Main]\nnumsections=2\nsection0=Doom\nsection1=Heretic\n[Doom]\nver0=1.9\nhash0=aa\n"
+     "[Heretic]\nnum=0\nver0=1.3\nhash0=cc\n",
+     "Doom{} | Heretic{}", "[Doom][Heretic]", ""},
+    {"NumNotADecimalNumber",
+     "[Main]\nnumsections=3\nsection0=A\nsection1=B\nsection2=C\n[A]\nnum=2x\nver0=a\n[B]\nnum=0x2\nver0=b\n"
+     "[C]\nnum=2.0\nver0=c\n",
+     "A{} | B{} | C{}", "[A][B][C]", ""},
+    {"NumLargerThanKeysListsOneEmptyLabel",
+     "[Main]\nnumsections=2\nsection0=Doom\nsection1=Heretic\n[Doom]\nnum=3\nver0=1.9\nhash0=aa\n"
+     "[Heretic]\nnum=2\nhash1=cc\n",
+     "Doom{1.9=aa,=,=} | Heretic{=,=cc}", "[Doom][Heretic]", "[1.9][]"},
+    {"SameGameInTwoSections",
+     "[Main]\nnumsections=2\nsection0=Doom\nsection1=Doom\n[Doom]\nnum=1\nver0=1.9\nhash0=aa\n",
+     "Doom{1.9=aa} | Doom{1.9=aa}", "[Doom]", "[1.9]"},
+    {"CaseOnlyDifferencesListedOnceAsFirstMet",
+     "[Main]\nnumsections=3\nsection0=Doom\nsection1=DOOM\nsection2=doom\n"
+     "[dOOm]\nnum=2\nver0=Ultimate\nhash0=aa\nver1=ULTIMATE\nhash1=bb\n",
+     "Doom{Ultimate=aa,ULTIMATE=bb} | DOOM{Ultimate=aa,ULTIMATE=bb} | doom{Ultimate=aa,ULTIMATE=bb}",
+     "[Doom]", "[Ultimate]"},
+    {"GroupAndKeyNamesIgnoreCase",
+     "[main]\nNUMSECTIONS=1\nSection0=Doom\n[DOOM]\nNum=1\nVER0=1.9\nHash0=aa\n", "Doom{1.9=aa}", "[Doom]",
+     "[1.9]"},
+    {"DigestsKeptAsWritten",
+     "[Main]\nnumsections=1\nsection0=Doom\n[Doom]\nnum=5\n"
+     "ver0=lower\nhash0=1cd63c5ddff1bf8ce844237f580e9cf3\nver1=upper\nhash1="
+     "1CD63C5DDFF1BF8CE844237F580E9CF3\n"
+     "ver2=mixed\nhash2=1Cd63C5dDfF1bF8cE844237F580e9Cf3\nver3=empty\nhash3=\nver4=short\nhash4=not a "
+     "digest\n",
+     "Doom{lower=1cd63c5ddff1bf8ce844237f580e9cf3,upper=1CD63C5DDFF1BF8CE844237F580E9CF3,"
+     "mixed=1Cd63C5dDfF1bF8cE844237F580e9Cf3,empty=,short=not a digest}",
+     "[Doom]", "[lower][upper][mixed][empty][short]"},
+    {"BlanksAroundCountsAndKeys",
+     "[Main]\n  numsections  =  \t2\t \nsection0 = Doom\n\tsection1=Heretic\n[Doom]\nnum = 1 \nver0 = "
+     "1.9\nhash0=aa\n",
+     "Doom{1.9=aa} | Heretic{}", "[Doom][Heretic]", "[1.9]"},
+    {"CountWithPlusSign", "[Main]\nnumsections=+1\nsection0=Doom\n[Doom]\nnum=+1\nver0=1.9\nhash0=aa\n",
+     "Doom{1.9=aa}", "[Doom]", "[1.9]"},
+    {"KeysOutsideTheCountsIgnored",
+     "[Main]\nnumsections=2\nsection00=Zero\nsection1=Doom\nsection2=Heretic\n"
+     "[Doom]\nnum=1\nver0=1.9\nhash0=aa\nver1=1.2\nhash1=bb\nver00=zz\n",
+     "{} | Doom{1.9=aa}", "[Doom]", "[1.9]"},
+    {"CommentsAndBlankLinesIgnored",
+     "; a comment\n\n# another\n[Main]\n\nnumsections=1\n; section0=Heretic\nsection0=Doom\n\n[Doom]\nnum=1\n"
+     "ver0=1.9\nhash0=aa\n",
+     "Doom{1.9=aa}", "[Doom]", "[1.9]"},
+    {"EnvironmentVariablesExpanded",
+     "[Main]\nnumsections=${CORVANE_TEST_COUNT}\nsection0=$CORVANE_TEST_GAME\nsection1=${CORVANE_TEST_GAME} "
+     "II\n"
+     "section2=$CORVANE_TEST_UNSET\n[Doom]\nnum=1\nver0=v$CORVANE_TEST_COUNT\nhash0=aa\n",
+     "Doom{v3=aa} | Doom II{} | $CORVANE_TEST_UNSET{}", "[Doom][Doom II][$CORVANE_TEST_UNSET]", "[v3]"},
+    {"NameWithSlashReadsNestedGroupAndLaterSectionsStillRead",
+     "[Main]\nnumsections=3\nsection0=Doom/Ultimate\nsection1=Heretic\nsection2=Doom\n"
+     "[Doom]\nnum=1\nver0=1.9\nhash0=aa\n[Doom/Ultimate]\nnum=1\nver0=1.9u\nhash0=bb\n"
+     "[Heretic]\nnum=1\nver0=1.3\nhash0=cc\n",
+     "Doom/Ultimate{1.9u=bb} | Heretic{1.3=cc} | Doom{1.9=aa}", "[Doom/Ultimate][Heretic][Doom]",
+     "[1.9u][1.3][1.9]"},
+    {"NameWithLeadingSlashIsStillTopLevel",
+     "[Main]\nnumsections=1\nsection0=/Doom\n[Doom]\nnum=1\nver0=1.9\nhash0=aa\n", "/Doom{1.9=aa}", "[/Doom]",
+     "[1.9]"},
+    {"NumOutOfBoundsGivesNoVersions",
+     "[Main]\nnumsections=3\nsection0=Doom\nsection1=Heretic\nsection2=Hexen\n[Doom]\nnum=-1\nver0=1."
+     "9\nhash0=aa\n"
+     "[Heretic]\nnum=100001\nver0=1.3\nhash0=cc\n[Hexen]\nnum=99999999999999999999\nver0=1.1\n",
+     "Doom{} | Heretic{} | Hexen{}", "[Doom][Heretic][Hexen]", ""},
+};
+
+void PrintTo(const ContentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FileContent : public testing::TestWithParam<ContentCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        wxSetEnv("CORVANE_TEST_GAME", "Doom");
+        wxSetEnv("CORVANE_TEST_COUNT", "3");
+        wxUnsetEnv("CORVANE_TEST_UNSET");
+    }
+    static void TearDownTestSuite()
+    {
+        wxUnsetEnv("CORVANE_TEST_GAME");
+        wxUnsetEnv("CORVANE_TEST_COUNT");
+    }
+
+    TempFolder m_folder;
+};
+
+TEST_P(FileContent, GivesTableAndEachTextOnce)
+{
+    const ContentCase& c = GetParam();
+    LogCapture log;
+    const HashList list = ReadHashListFile(m_folder.Write("hashes.ini", c.ini));
+    EXPECT_EQ(list.result, HashList::Loaded);
+    EXPECT_EQ(Render(list.games), c.games);
+    EXPECT_EQ(Render(list.names), c.names);
+    EXPECT_EQ(Render(list.labels), c.labels);
+    EXPECT_EQ(list.problem, "");
+    // Missing keys and malformed values inside the file are not errors.
+    EXPECT_EQ(log.Text(), "");
+}
+
+TEST_P(FileContent, StreamGivesWhatTheFileGives)
+{
+    const ContentCase& c = GetParam();
+    const HashList list = ReadBytes(c.ini);
+    EXPECT_EQ(list.result, HashList::Loaded);
+    EXPECT_EQ(Render(list.games), c.games);
+    EXPECT_EQ(Render(list.names), c.names);
+    EXPECT_EQ(Render(list.labels), c.labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(HashList, FileContent, testing::ValuesIn(kContentCases),
+                         [](const testing::TestParamInfo<ContentCase>& info) { return info.param.name; });
+
+// --- numsections ------------------------------------------------------------
+
+struct CountCase
+{
+    const char* name;
+    const char* line; // the numsections line, or nullptr for none
+    int result;
+    size_t games;
+    const char* problem;
+};
+
+const CountCase kCountCases[] = {
+    {"Missing", nullptr, HashList::NoSections, 0, ""},
+    {"Empty", "numsections=", HashList::NoSections, 0, ""},
+    {"Zero", "numsections=0", HashList::NoSections, 0, ""},
+    {"MinusZero", "numsections=-0", HashList::NoSections, 0, ""},
+    {"LettersAfterDigits", "numsections=3abc", HashList::NoSections, 0, ""},
+    {"Word", "numsections=three", HashList::NoSections, 0, ""},
+    {"HexPrefix", "numsections=0x3", HashList::NoSections, 0, ""},
+    {"DecimalPoint", "numsections=3.0", HashList::NoSections, 0, ""},
+    {"TwoNumbers", "numsections=1 2", HashList::NoSections, 0, ""},
+    {"CommentAfterValue", "numsections=2 ; two games", HashList::NoSections, 0, ""},
+    {"BeyondLong", "numsections=9223372036854775808", HashList::NoSections, 0, ""},
+    {"BelowLong", "numsections=-9223372036854775809", HashList::NoSections, 0, ""},
+    {"Negative", "numsections=-5", HashList::NoSections, 0,
+     "Error: numsections is -5; it must be between 1 and 1000000"},
+    {"MinusOne", "numsections=-1", HashList::NoSections, 0,
+     "Error: numsections is -1; it must be between 1 and 1000000"},
+    {"OneAboveLimit", "numsections=1000001", HashList::NoSections, 0,
+     "Error: numsections is 1000001; it must be between 1 and 1000000"},
+    {"LargestLong", "numsections=9223372036854775807", HashList::NoSections, 0,
+     "Error: numsections is 9223372036854775807; it must be between 1 and 1000000"},
+    {"One", "numsections=1", HashList::Loaded, 1, ""},
+    {"BlanksAround", "numsections = \t 2 \t", HashList::Loaded, 2, ""},
+    {"LeadingZeros", "numsections=007", HashList::Loaded, 7, ""},
+};
+
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SectionCount : public testing::TestWithParam<CountCase>
+{
+protected:
+    TempFolder m_folder;
+};
+
+TEST_P(SectionCount, DecidesResult)
+{
+    const CountCase& c = GetParam();
+    std::string ini = "[Main]\n";
+    if (c.line)
+        ini += std::string(c.line) + "\n";
+    ini += "section0=Doom\n[Doom]\nnum=1\nver0=1.9\nhash0=aa\n";
+
+    LogCapture log;
+    const HashList list = ReadHashListFile(m_folder.Write("hashes.ini", ini));
+    EXPECT_EQ(list.result, c.result);
+    EXPECT_EQ(list.games.size(), c.games);
+    EXPECT_EQ(list.problem.utf8_string(), c.problem);
+    if (c.result != HashList::Loaded)
+    {
+        EXPECT_TRUE(list.names.empty());
+        EXPECT_TRUE(list.labels.empty());
+    }
+    else
+    {
+        EXPECT_EQ(Render(list.names), "[Doom]");
+    }
+    // The reader itself logs nothing here: the messages are the caller's.
+    EXPECT_EQ(log.Text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(HashList, SectionCount, testing::ValuesIn(kCountCases),
+                         [](const testing::TestParamInfo<CountCase>& info) { return info.param.name; });
+
+// --- Files that give no [Main] ----------------------------------------------
+
+enum class Make
+{
+    Nothing,
+    File,
+    Folder
+};
+
+struct NoMainCase
+{
+    const char* name;
+    Make make;
+    std::string bytes;
+    bool toolkitLogsError; // the toolkit's own error about the file
+};
+
+const NoMainCase kNoMainCases[] = {
+    {"MissingFile", Make::Nothing, "", true},
+    {"FolderNamedLikeTheFile", Make::Folder, "", true},
+    {"EmptyFile", Make::File, "", false},
+    {"OnlyComments", Make::File, "; nothing\n# here\n", false},
+    {"NoMainGroup", Make::File, "[Doom]\nnumsections=1\nsection0=Doom\n", false},
+    {"MainOnlyNested", Make::File, "[Games/Main]\nnumsections=1\nsection0=Doom\n", false},
+    {"MainAsKeyNotGroup", Make::File, "Main=1\nnumsections=1\nsection0=Doom\n", false},
+    {"Utf8MarkThenInvalidBytes", Make::File, "\xEF\xBB\xBF[Main]\nnumsections=1\nsection0=D\xE9j\xE0\n",
+     true},
+    {"Utf16MarkThenLoneSurrogate", Make::File,
+     std::string("\xFF\xFE[\0M\0a\0i\0n\0]\0\n\0x\0=\0\x00\xD8\n\0", 24), true},
+};
+
+void PrintTo(const NoMainCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NoMain : public testing::TestWithParam<NoMainCase>
+{
+protected:
+    TempFolder m_folder;
+};
+
+TEST_P(NoMain, GivesResultOneAndNothingElse)
+{
+    const NoMainCase& c = GetParam();
+    const std::string path = m_folder.Path("hashes.ini");
+    if (c.make == Make::File)
+        m_folder.Write("hashes.ini", c.bytes);
+    else if (c.make == Make::Folder)
+        fs::create_directory(path);
+
+    LogCapture log;
+    // The throwing assert handler turns any toolkit assertion into a failure.
+    const HashList list = ReadHashListFile(path);
+    EXPECT_EQ(list.result, HashList::NoMainGroup);
+    EXPECT_TRUE(list.games.empty());
+    EXPECT_TRUE(list.names.empty());
+    EXPECT_TRUE(list.labels.empty());
+    EXPECT_EQ(list.problem, "");
+    EXPECT_EQ(log.HasError(), c.toolkitLogsError) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(HashList, NoMain, testing::ValuesIn(kNoMainCases),
+                         [](const testing::TestParamInfo<NoMainCase>& info) { return info.param.name; });
+
+// The fault mended: the toolkit asserts when its INI reader is built on a file
+// stream that failed to open. This shows the assert handler catches exactly
+// that, so the missing-file case above would fail if the guard went away.
+TEST(HashListMissingFile, ReaderOnUnopenedStreamWouldAssert)
+{
+    TempFolder folder;
+    wxLogNull quiet;
+    wxFileInputStream stream(folder.Path("hashes.ini"));
+    ASSERT_FALSE(stream.IsOk());
+    EXPECT_THROW(wxFileConfig config(stream), ToolkitAssertion);
+}
+
+TEST(HashListMissingFile, KeepsTheToolkitsOwnError)
+{
+    TempFolder folder;
+    LogCapture log;
+    const HashList list = ReadHashListFile(folder.Path("hashes.ini"));
+    EXPECT_EQ(list.result, HashList::NoMainGroup);
+    EXPECT_NE(log.Text().find("E: "), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("hashes.ini"), std::string::npos) << log.Text();
+}
+
+TEST(HashListStream, UnopenedFileStreamGivesResultOne)
+{
+    TempFolder folder;
+    wxLogNull quiet;
+    wxFileInputStream stream(folder.Path("hashes.ini"));
+    EXPECT_EQ(ReadHashList(stream).result, HashList::NoMainGroup);
+}
+
+// Hands over its bytes, then fails the next read as a failing disk would.
+class FailingStream : public wxInputStream
+{
+public:
+    explicit FailingStream(std::string bytes) : m_bytes(std::move(bytes)) {}
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override
+    {
+        if (m_given == m_bytes.size())
+        {
+            m_lasterror = wxSTREAM_READ_ERROR;
+            return 0;
+        }
+        const size_t count = std::min(size, m_bytes.size() - m_given);
+        std::memcpy(buffer, m_bytes.data() + m_given, count);
+        m_given += count;
+        return count;
+    }
+
+private:
+    std::string m_bytes;
+    size_t m_given = 0;
+};
+
+TEST(HashListStream, ReadFailingPartWayGivesResultOne)
+{
+    // A whole, valid list comes before the fault: none of it may be used.
+    FailingStream stream("[Main]\nnumsections=1\nsection0=Doom\n[Doom]\nnum=1\nver0=1.9\nhash0=aa\n");
+    LogCapture log;
+    const HashList list = ReadHashList(stream);
+    EXPECT_EQ(list.result, HashList::NoMainGroup);
+    EXPECT_TRUE(list.games.empty());
+    EXPECT_TRUE(log.HasError()) << "the toolkit reports the failed read itself";
+}
+
+// --- Encodings and line ends -----------------------------------------------
+
+std::string Utf8(const std::u32string& text)
+{
+    std::string out;
+    for (char32_t c : text)
+    {
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else if (c < 0x800)
+        {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void PutUnit(std::string& out, uint32_t unit, int bytes, bool bigEndian)
+{
+    for (int i = 0; i < bytes; ++i)
+    {
+        const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
+        out += static_cast<char>((unit >> shift) & 0xFF);
+    }
+}
+
+std::string Utf16(const std::u32string& text, bool bigEndian)
+{
+    std::string out;
+    PutUnit(out, 0xFEFF, 2, bigEndian);
+    for (char32_t c : text)
+    {
+        if (c < 0x10000)
+            PutUnit(out, c, 2, bigEndian);
+        else
+        {
+            PutUnit(out, 0xD800 + ((c - 0x10000) >> 10), 2, bigEndian);
+            PutUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF), 2, bigEndian);
+        }
+    }
+    return out;
+}
+
+std::string Utf32(const std::u32string& text, bool bigEndian)
+{
+    std::string out;
+    PutUnit(out, 0xFEFF, 4, bigEndian);
+    for (char32_t c : text)
+        PutUnit(out, c, 4, bigEndian);
+    return out;
+}
+
+// Letters past ASCII in names, labels and a digest, one beyond the BMP.
+const std::u32string kUnicodeList =
+    U"[Main]\nnumsections=2\nsection0=Hérétique\nsection1=Ζήτα 𝔇oom\n"
+    U"[Hérétique]\nnum=1\nver0=1.3 ★\nhash0=66d686b1ed6d35ff103f15dbd30e0341\n"
+    U"[Ζήτα 𝔇oom]\nnum=1\nver0=Ω\nhash0=ÄÖÜ\n";
+const char* const kUnicodeGames = "Hérétique{1.3 ★=66d686b1ed6d35ff103f15dbd30e0341} | Ζήτα 𝔇oom{Ω=ÄÖÜ}";
+
+struct EncodingCase
+{
+    const char* name;
+    std::string bytes;
+};
+
+const EncodingCase kEncodingCases[] = {
+    {"Utf8", Utf8(kUnicodeList)},
+    {"Utf8WithMark", "\xEF\xBB\xBF" + Utf8(kUnicodeList)},
+    {"Utf16LittleEndian", Utf16(kUnicodeList, false)},
+    {"Utf16BigEndian", Utf16(kUnicodeList, true)},
+    {"Utf32LittleEndian", Utf32(kUnicodeList, false)},
+    {"Utf32BigEndian", Utf32(kUnicodeList, true)},
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Encoding : public testing::TestWithParam<EncodingCase>
+{
+protected:
+    TempFolder m_folder;
+};
+
+TEST_P(Encoding, DecodedByMarkOrAsUtf8)
+{
+    const HashList list = ReadHashListFile(m_folder.Write("hashes.ini", GetParam().bytes));
+    ASSERT_EQ(list.result, HashList::Loaded);
+    EXPECT_EQ(Render(list.games), kUnicodeGames);
+    EXPECT_EQ(Render(list.names), "[Hérétique][Ζήτα 𝔇oom]");
+    EXPECT_EQ(Render(list.labels), "[1.3 ★][Ω]");
+}
+
+INSTANTIATE_TEST_SUITE_P(HashList, Encoding, testing::ValuesIn(kEncodingCases),
+                         [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+
+TEST(HashListLatin1, AccentedNamesKeepTheirLetters)
+{
+    TempFolder folder;
+    // "Héréti\xe9" etc.: single bytes that aren't valid UTF-8.
+    const HashList list = ReadHashListFile(
+        folder.Write("hashes.ini", "[Main]\nnumsections=2\nsection0=H\xE9r\xE9tique\nsection1=D\xE9j\xE0 Vu\n"
+                                   "[H\xE9r\xE9tique]\nnum=1\nver0=1.3 \xAB"
+                                   "CD\xBB\nhash0=aa\n"));
+    ASSERT_EQ(list.result, HashList::Loaded);
+    EXPECT_EQ(Render(list.games), "Hérétique{1.3 «CD»=aa} | Déjà Vu{}");
+    EXPECT_EQ(Render(list.names), "[Hérétique][Déjà Vu]");
+}
+
+TEST(HashListLatin1, OneInvalidByteMakesTheWholeFileLatin1)
+{
+    TempFolder folder;
+    // Valid UTF-8 "é" in the first name; one lone Latin-1 byte in the second.
+    const HashList list = ReadHashListFile(
+        folder.Write("hashes.ini", "[Main]\nnumsections=2\nsection0=Caf\xC3\xA9\nsection1=Caf\xE9\n"));
+    ASSERT_EQ(list.result, HashList::Loaded);
+    EXPECT_EQ(Render(list.names), "[CafÃ©][Café]");
+}
+
+struct LineEndCase
+{
+    const char* name;
+    std::string lineEnd;
+};
+
+const LineEndCase kLineEndCases[] = {{"Lf", "\n"}, {"CrLf", "\r\n"}, {"Cr", "\r"}};
+
+void PrintTo(const LineEndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LineEnd : public testing::TestWithParam<LineEndCase>
+{
+protected:
+    TempFolder m_folder;
+};
+
+TEST_P(LineEnd, ReadTheSame)
+{
+    const std::string ini = Lines(kContentCases[0].ini, GetParam().lineEnd);
+    const HashList list = ReadHashListFile(m_folder.Write("hashes.ini", ini));
+    ASSERT_EQ(list.result, HashList::Loaded);
+    EXPECT_EQ(Render(list.games), kContentCases[0].games);
+    EXPECT_EQ(Render(list.labels), kContentCases[0].labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(HashList, LineEnd, testing::ValuesIn(kLineEndCases),
+                         [](const testing::TestParamInfo<LineEndCase>& info) { return info.param.name; });
+
+TEST(HashListLineEnds, MixedInOneFile)
+{
+    const HashList list = ReadBytes(
+        "[Main]\r\nnumsections=2\rsection0=Doom\nsection1=Heretic\r\n[Doom]\rnum=1\r\nver0=1.9\nhash0=aa\r");
+    ASSERT_EQ(list.result, HashList::Loaded);
+    EXPECT_EQ(Render(list.games), "Doom{1.9=aa} | Heretic{}");
+}
+
+// --- Names and labels: one of each as the check lists would hold them ---------
+
+// Switches the C library's character classes (which towlower follows) for one
+// test, as a desktop session's locale would.
+class CharacterLocale
+{
+public:
+    explicit CharacterLocale(const char* name) : m_previous(std::setlocale(LC_CTYPE, nullptr))
+    {
+        m_ok = std::setlocale(LC_CTYPE, name) != nullptr;
+    }
+    ~CharacterLocale() { std::setlocale(LC_CTYPE, m_previous.c_str()); }
+    CharacterLocale(const CharacterLocale&) = delete;
+    CharacterLocale& operator=(const CharacterLocale&) = delete;
+    bool IsOk() const { return m_ok; }
+
+private:
+    std::string m_previous;
+    bool m_ok = false;
+};
+
+std::string ListOfNames(const std::vector<std::string>& names)
+{
+    std::string ini = "[Main]\nnumsections=" + std::to_string(names.size()) + "\n";
+    for (size_t n = 0; n < names.size(); ++n)
+        ini += "section" + std::to_string(n) + "=" + names[n] + "\n";
+    return ini;
+}
+
+const std::vector<std::string> kCaseVariants = {
+    "Doom", "DOOM",  "doom", "Été", "ÉTÉ", "été", "ΣΊΣΥΦΟΣ", "σίσυφος", "Straße", "STRASSE",
+    "Ǆ",    "ǅ",     "ǆ",    "İ",   "i",   "I",   "ı",       "K",       "k",      "\xE2\x84\xAA" /* KELVIN */,
+    "Doom", "Doom ", " doom"};
+
+TEST(HashListTexts, SameAsFindStringWithCaseIgnoredInEachLocale)
+{
+    for (const char* locale : {"C", "C.UTF-8"})
+    {
+        SCOPED_TRACE(locale);
+        CharacterLocale switched(locale);
+        if (!switched.IsOk())
+            continue;
+        const HashList list = ReadBytes(ListOfNames(kCaseVariants));
+        ASSERT_EQ(list.result, HashList::Loaded);
+        EXPECT_EQ(hash_list_check::Check(list), "");
+    }
+}
+
+TEST(HashListTexts, AccentedCapitalsFoldWhereTheLocaleKnowsThem)
+{
+    CharacterLocale switched("C.UTF-8");
+    if (!switched.IsOk())
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    const HashList list = ReadBytes(ListOfNames({"Été", "ÉTÉ", "été", "Doom", "DOOM"}));
+    EXPECT_EQ(Render(list.names), "[Été][Doom]");
+}
+
+// --- Bounds -----------------------------------------------------------------
+
+TEST(HashListBounds, SectionLimitItselfIsAccepted)
+{
+    const HashList list = ReadBytes("[Main]\nnumsections=1000000\nsection999999=Doom\n");
+    ASSERT_EQ(list.result, HashList::Loaded);
+    ASSERT_EQ(list.games.size(), 1000000u);
+    EXPECT_EQ(list.games.back().name, "Doom");
+    EXPECT_EQ(Render(list.names), "[Doom]");
+}
+
+TEST(HashListBounds, VersionLimitOfOneGameItselfIsAccepted)
+{
+    const HashList list =
+        ReadBytes("[Main]\nnumsections=1\nsection0=Doom\n[Doom]\nnum=100000\nver99999=last\nhash99999=aa\n");
+    ASSERT_EQ(list.result, HashList::Loaded);
+    ASSERT_EQ(list.games[0].versions.size(), 100000u);
+    EXPECT_EQ(list.games[0].versions.back().version, "last");
+    EXPECT_EQ(list.games[0].versions.back().hash, "aa");
+    EXPECT_EQ(Render(list.labels), "[][last]");
+}
+
+TEST(HashListBounds, TotalPastTheLimitIsRefusedNamingIt)
+{
+    // Twenty sections of 100,000 versions reach the limit of 2,000,000; one
+    // version more passes it.
+    std::string ini = "[Main]\nnumsections=21\n";
+    for (int n = 0; n < 20; ++n)
+        ini += "section" + std::to_string(n) + "=Big\n";
+    ini += "section20=Small\n[Big]\nnum=100000\n[Small]\nnum=1\n";
+    const HashList list = ReadBytes(ini);
+    EXPECT_EQ(list.result, HashList::NoSections);
+    EXPECT_TRUE(list.games.empty());
+    EXPECT_TRUE(list.names.empty());
+    EXPECT_TRUE(list.labels.empty());
+    EXPECT_EQ(list.problem,
+              "Error: the games hold more than 2000000 versions in all (section20 \"Small\" passes "
+              "that limit)");
+}
+
+TEST(HashListBounds, TotalAtTheLimitIsAccepted)
+{
+    std::string ini = "[Main]\nnumsections=20\n";
+    for (int n = 0; n < 20; ++n)
+        ini += "section" + std::to_string(n) + "=Big\n";
+    ini += "[Big]\nnum=100000\n";
+    const HashList list = ReadBytes(ini);
+    ASSERT_EQ(list.result, HashList::Loaded);
+    size_t total = 0;
+    for (const GameEntry& game : list.games)
+        total += game.versions.size();
+    EXPECT_EQ(total, 2000000u);
+}
+
+// --- The reader's own warnings ----------------------------------------------
+
+TEST(HashListToolkitWarnings, QuotedValueWithTextAfterItReadsWithoutAssertion)
+{
+    // wxWidgets 3.2 asserts on the format of its own warning here.
+    LogCapture log;
+    const HashList list = ReadBytes(
+        "[Main]\nnumsections=1\nsection0=\"Doom\" II\n[Doom II]\nnum=1\nver0=\"1.9\" CD\nhash0=aa\n");
+    ASSERT_EQ(list.result, HashList::Loaded);
+    EXPECT_EQ(Render(list.games), "Doom II{1.9 CD=aa}");
+    EXPECT_NE(log.Text().find("W: unexpected \""), std::string::npos) << log.Text();
+}
+
+TEST(HashListToolkitWarnings, OtherAssertionsStillReachTheHandler)
+{
+    // The filter for the toolkit's slip must not swallow other assertions,
+    // nor stay installed after the read.
+    ReadBytes("[Main]\nnumsections=1\nsection0=\"Doom\" II\n");
+    EXPECT_THROW(wxFAIL_MSG("any other assertion"), ToolkitAssertion);
+}
+
+// --- Fuzz findings ----------------------------------------------------------
+
+TEST(HashListFuzzFindings, EachReadsWithinBoundsAndRules)
+{
+    const fs::path folder = CORVANE_FUZZ_REGRESSIONS;
+    ASSERT_TRUE(fs::is_directory(folder)) << folder;
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    {
+        if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.')
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        wxLogNull quiet;
+        const auto start = std::chrono::steady_clock::now();
+        const HashList list = ReadBytes(bytes);
+        EXPECT_EQ(hash_list_check::Check(list), "");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
+} // namespace
