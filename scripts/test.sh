@@ -27,10 +27,12 @@ if [ -f build/real-iwads/SKIPPED ]; then
 fi
 
 step "Sanitizer build (ASan + UBSan)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCORVANE_TESTS=ON -DCORVANE_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DCORVANE_TESTS=ON -DCORVANE_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 step "Sanitizer tests"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# Full stacks on allocation, so that the suppressions can tell the toolkit's leaks apart.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 with_display ctest --test-dir build-asan --output-on-failure
