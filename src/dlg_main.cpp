@@ -157,11 +157,10 @@ int dlgMain::LoadHashes()
     }
 
     m_games = std::move(list.games);
-    for (const wxString& name : list.names)
-        if (m_clGameName->FindString(name, false) == wxNOT_FOUND)
-            m_clGameName->Append(name);
-    for (const wxString& label : list.labels)
-        if (m_clVersion->FindString(label, false) == wxNOT_FOUND)
-            m_clVersion->Append(label);
+    // The reader already kept each text once, judged as FindString(text, false)
+    // judges; asking the lists again costs a scan of the list for every text,
+    // which a long list turns into seconds at start-up.
+    m_clGameName->Append(list.names);
+    m_clVersion->Append(list.labels);
     return 0;
 }
