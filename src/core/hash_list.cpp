@@ -68,25 +68,32 @@ private:
     std::wstring m_key; // reused: most texts are met before
 };
 
-// wxWidgets 3.2 formats one of the reader's own warnings (a quoted value with
-// text after its closing quote, such as ver0="1.9" CD) with a specifier that
-// doesn't match its argument; its debug build then asserts, though the warning
-// comes out right. That is the toolkit's slip, not the file's: while a list is
-// read, this one kind of assertion is dropped and every other one goes on to
-// the handler that was installed before.
-class ToolkitFormatSlipFilter
+// wxWidgets 3.2's INI reader raises debug assertions about the text it is
+// given, then reads on as its release build would: a repeated group header
+// ([Doom] twice) trips the bookkeeping kept for writing the file back, though
+// the two groups merge as they should; a line "=value" trips a check for the
+// empty key; and a quoted value with text after the closing quote
+// (ver0="1.9" CD) makes it format its own warning with a specifier that
+// doesn't match the argument. A hand-written list must not raise a debug box
+// with the toolkit's source lines in it, so while a list is read the
+// assertions of the reader itself (fileconf.cpp) and that format check are
+// dropped; every other one, such as reading from a file that isn't open, goes
+// on to the handler that was installed before.
+class ReaderSlipFilter
 {
 public:
-    ToolkitFormatSlipFilter() { s_previous = wxSetAssertHandler(Handle); }
-    ~ToolkitFormatSlipFilter() { wxSetAssertHandler(s_previous); }
-    ToolkitFormatSlipFilter(const ToolkitFormatSlipFilter&) = delete;
-    ToolkitFormatSlipFilter& operator=(const ToolkitFormatSlipFilter&) = delete;
+    ReaderSlipFilter() { s_previous = wxSetAssertHandler(Handle); }
+    ~ReaderSlipFilter() { wxSetAssertHandler(s_previous); }
+    ReaderSlipFilter(const ReaderSlipFilter&) = delete;
+    ReaderSlipFilter& operator=(const ReaderSlipFilter&) = delete;
 
 private:
     static void Handle(const wxString& file, int line, const wxString& func, const wxString& cond,
                        const wxString& msg)
     {
-        if (file.EndsWith("strvararg.h") && cond.Contains("wxFormatStringSpecifier"))
+        const bool readerSlip = file.EndsWith("fileconf.cpp");
+        const bool formatSlip = file.EndsWith("strvararg.h") && cond.Contains("wxFormatStringSpecifier");
+        if (readerSlip || formatSlip)
             return;
         if (s_previous)
             s_previous(file, line, func, cond, msg);
@@ -95,7 +102,7 @@ private:
     static wxAssertHandler_t s_previous;
 };
 
-wxAssertHandler_t ToolkitFormatSlipFilter::s_previous = nullptr;
+wxAssertHandler_t ReaderSlipFilter::s_previous = nullptr;
 
 // Counts the bytes that the reader takes from the stream.
 class CountingStream : public wxFilterInputStream
@@ -159,7 +166,7 @@ HashList Refused(const wxString& problem)
 
 HashList ReadHashList(wxInputStream& stream)
 {
-    const ToolkitFormatSlipFilter filter;
+    const ReaderSlipFilter filter;
     // A stream that failed to open must not reach the reader: wxFileConfig
     // would read from it and trip the toolkit's assertion in wxFile::Read.
     if (!stream.IsOk())

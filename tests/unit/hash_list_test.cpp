@@ -184,6 +184,13 @@ const ContentCase kContentCases[] = {
      "[dOOm]\nnum=2\nver0=Ultimate\nhash0=aa\nver1=ULTIMATE\nhash1=bb\n",
      "Doom{Ultimate=aa,ULTIMATE=bb} | DOOM{Ultimate=aa,ULTIMATE=bb} | doom{Ultimate=aa,ULTIMATE=bb}",
      "[Doom]", "[Ultimate]"},
+    {"RepeatedGroupHeaderMerges",
+     "[Main]\nnumsections=1\nsection0=Doom\n[Doom]\nnum=2\nver0=1.9\nhash0=aa\n[Heretic]\nnum=0\n"
+     "[doom]\nver1=1.2\nhash1=bb\n",
+     "Doom{1.9=aa,1.2=bb}", "[Doom]", "[1.9][1.2]"},
+    {"LineWithEmptyKeyIgnored",
+     "[Main]\nnumsections=1\n=stray\nsection0=Doom\n[Doom]\n = \nnum=1\nver0=1.9\nhash0=aa\n", "Doom{1.9=aa}",
+     "[Doom]", "[1.9]"},
     {"GroupAndKeyNamesIgnoreCase",
      "[main]\nNUMSECTIONS=1\nSection0=Doom\n[DOOM]\nNum=1\nVER0=1.9\nHash0=aa\n", "Doom{1.9=aa}", "[Doom]",
      "[1.9]"},
