@@ -14,6 +14,7 @@ test_packages=(
   xvfb xauth xdotool x11-utils imagemagick python3-xlib
   python3 binutils-mingw-w64-x86-64
   desktop-file-utils appstream dpkg-dev file
+  libssl-dev locales
 )
 
 want=("${run_packages[@]}")

@@ -212,11 +212,12 @@ void MD5Final(unsigned char digest[16], MD5Context* ctx)
 }
 
 // wxYield() is exactly this call, but it is defined in the GUI library and
-// the core links only wxBase.
+// the core links only wxBase. Not through wxTheApp either: that casts to the
+// GUI's wxApp, which a console program doesn't have.
 void YieldToEventLoop()
 {
-    if (wxTheApp)
-        wxTheApp->Yield();
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->Yield();
 }
 
 const size_t kReadSize = 16384;
