@@ -67,7 +67,7 @@ def check_text(what, text, bad, line):
 
 def read_table(path):
     """Returns [(line number, {column: value})] for the rows of the table."""
-    with open(path, encoding="utf-8", newline="") as f:
+    with open(path, encoding="utf-8-sig", newline="") as f:  # a BOM is no column name
         lines = f.read().split("\n")
     if lines and lines[-1] == "":
         lines.pop()

@@ -148,7 +148,7 @@ TEST(MakeHashesIni, ValidTableReadsBackUnchangedThroughTheReader)
 {
     // Names and labels with the punctuation and letters that real releases
     // use, a game whose rows are apart, a label shared by two games, and a
-    // digest in upper case.
+    // digest in upper case; the table saved with a byte-order mark.
     const std::vector<TableRow> rows = {
         {0, "Final Doom: TNT Evilution", "1.9 (id Anthology)", "1D39E405BF6EE3DF69A8D2646C8D5C49"},
         {0, "Chex Quest", "1.0", "25485721882b050afa96a56e5758dd52"},
@@ -157,7 +157,7 @@ TEST(MakeHashesIni, ValidTableReadsBackUnchangedThroughTheReader)
          "0c8758f102ccafe26a3040bee8ba5021"},
         {0, "Chex Quest", "1.9 (id Anthology)", "3493be7e1e2588bc9c8b31eab2587a04"},
     };
-    std::string table = kHeader;
+    std::string table = std::string("\xEF\xBB\xBF") + kHeader;
     for (const TableRow& row : rows)
         table += Row(row.game.utf8_string(), row.label.utf8_string(), row.md5.utf8_string());
     TempDir dir;
