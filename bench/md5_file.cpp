@@ -1,0 +1,54 @@
+// Digests one file with wxMD5 as the program does, and reports the time of
+// GetDigest and the process's memory before and at its peak.
+#include "md5.h"
+
+#include <wx/init.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace
+{
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
+long StatusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t len = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, len, field) == 0 && line[len] == ':')
+            return std::stol(line.substr(len + 1));
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+        return 2;
+    }
+    wxInitializer toolkit;
+    if (!toolkit.IsOk())
+        return 1;
+
+    wxMD5 md5;
+    md5.SetFile(wxFileName(wxString(argv[1])));
+    const long idle = StatusKiB("VmRSS");
+    const auto start = std::chrono::steady_clock::now();
+    const wxString digest = md5.GetDigest(false);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const long peak = StatusKiB("VmHWM");
+    if (digest.empty())
+        return 1;
+
+    std::printf("%s  %s\n", static_cast<const char*>(digest.Lower().utf8_str()), argv[1]);
+    std::fprintf(stderr, "digest_seconds=%.4f idle_kib=%ld peak_kib=%ld\n", took.count(), idle, peak);
+    return 0;
+}

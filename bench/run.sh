@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Prints how Corvane's MD5 digest compares, each side by side in one run on
+# the same file in the page cache:
+#   1. GetDigest(false) against coreutils md5sum (goal: ratio <= 1.00), with
+#      the peak memory against the program's idle size;
+#   2. GetDigest(true) inside a shown window under Xvfb against
+#      GetDigest(false) (expected: about 1.2).
+# Ratios are min/median/max over RUNS runs (default 7) on a file of SIZE_MIB
+# MiB (default 1024), made afresh in a temporary folder and removed after.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${RUNS:-7}
+size_mib=${SIZE_MIB:-1024}
+build=${BUILD_DIR:-$root/build-bench}
+
+"$root/scripts/deps.sh" test
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BENCH=ON -DCORVANE_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target corvane_md5_file corvane_md5_window >/dev/null
+digest_bin=$build/bench/corvane_md5_file
+window_bin=$build/bench/corvane_md5_window
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+file=$tmp/data.bin
+head -c $((size_mib * 1024 * 1024)) /dev/urandom >"$file"
+cat "$file" >/dev/null # into the page cache
+
+# min, median and max of the numbers on standard input.
+spread() { sort -g | awk '{ v[NR] = $1 } END { printf "min %.3f  median %.3f  max %.3f", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
+now() { date +%s%N; }
+
+# Runs the command, its output to $tmp/out and $tmp/err; prints its wall time in seconds.
+timed() {
+  local start end
+  start=$(now)
+  "$@" >"$tmp/out" 2>"$tmp/err"
+  end=$(now)
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", (e - s) / 1e9 }'
+}
+divide() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a / b }'; }
+
+run_md5sum() {
+  t_md5sum=$(timed md5sum "$file")
+  want=$(cut -d' ' -f1 "$tmp/out")
+}
+run_ours() {
+  t_ours=$(timed "$digest_bin" "$file")
+  got=$(cut -d' ' -f1 "$tmp/out")
+  read -r idle peak < <(sed -n 's/.*idle_kib=\([0-9]*\) peak_kib=\([0-9]*\).*/\1 \2/p' "$tmp/err")
+}
+
+echo "== 1. GetDigest(false) against md5sum: $size_mib MiB in the page cache, $runs runs =="
+echo "   (wall time of each whole command; the two alternate which goes first)"
+ours_times=() md5sum_times=() ratios=() growth=()
+for ((run = 1; run <= runs; run++)); do
+  if ((run % 2)); then
+    run_md5sum
+    run_ours
+  else
+    run_ours
+    run_md5sum
+  fi
+  if [ "$got" != "$want" ]; then
+    echo "digests differ: corvane '$got', md5sum '$want'" >&2
+    exit 1
+  fi
+  ratio=$(divide "$t_ours" "$t_md5sum")
+  printf '   run %d: corvane %.3f s, md5sum %.3f s, ratio %.3f; corvane idle %d KiB, peak %d KiB\n' \
+    "$run" "$t_ours" "$t_md5sum" "$ratio" "$idle" "$peak"
+  ours_times+=("$t_ours") md5sum_times+=("$t_md5sum") ratios+=("$ratio") growth+=($((peak - idle)))
+done
+printf '   corvane, s        %s\n' "$(printf '%s\n' "${ours_times[@]}" | spread)"
+printf '   md5sum, s         %s\n' "$(printf '%s\n' "${md5sum_times[@]}" | spread)"
+printf '   ratio             %s   (goal: <= 1.00)\n' "$(printf '%s\n' "${ratios[@]}" | spread)"
+printf '   corvane peak above idle, KiB  %s\n' "$(printf '%s\n' "${growth[@]}" | spread | sed 's/\.000//g')"
+if [ -x /usr/bin/time ]; then
+  /usr/bin/time -f '%M' -o "$tmp/rss" md5sum "$file" >/dev/null
+  printf '   md5sum peak %d KiB (whole process)\n' "$(cat "$tmp/rss")"
+fi
+
+echo
+echo "== 2. GetDigest(true) in a shown window against GetDigest(false), under Xvfb, $runs runs =="
+xvfb-run -a -s "-screen 0 1280x1024x24" "$window_bin" "$file" "$runs" | sed 's/^/   /'
