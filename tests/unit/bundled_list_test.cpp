@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace
@@ -19,16 +18,6 @@ namespace
 const std::string kDataDir = CORVANE_DATA_DIR;
 const std::string kTable = kDataDir + "/known-iwads.tsv";
 const std::string kIni = kDataDir + "/hashes.ini";
-
-using Pair = std::pair<wxString, wxString>;
-
-std::vector<Pair> Pairs(const std::vector<DigestMatch>& matches)
-{
-    std::vector<Pair> pairs;
-    for (const DigestMatch& m : matches)
-        pairs.emplace_back(m.name, m.version);
-    return pairs;
-}
 
 bool IsDigestText(const wxString& text)
 {
@@ -84,8 +73,8 @@ TEST(BundledList, LoadsEveryGameOfTheTableInTableOrder)
     std::vector<wxString> loaded;
     for (const GameEntry& game : list.games)
         loaded.push_back(game.name);
-    EXPECT_EQ(loaded, games);
-    EXPECT_EQ(std::vector<wxString>(list.names.begin(), list.names.end()), games);
+    EXPECT_EQ(Utf8(loaded), Utf8(games));
+    EXPECT_EQ(Utf8(std::vector<wxString>(list.names.begin(), list.names.end())), Utf8(games));
 }
 
 TEST(BundledList, HoldsEachDigestOnceAs32HexDigits)
@@ -132,8 +121,8 @@ TEST(BundledList, FindsEveryRowOfTheTableAsItsGameAndLabel)
     {
         SCOPED_TRACE("known-iwads.tsv line " + std::to_string(row.line));
         // Upper case, as the digest of a file comes.
-        const std::vector<Pair> expected = {{row.game, row.label}};
-        EXPECT_EQ(Pairs(FindMatches(list.games, row.md5.Upper())), expected);
+        EXPECT_EQ(MatchTexts(FindMatches(list.games, row.md5.Upper())),
+                  std::vector<std::string>{MatchText(row.game, row.label)});
     }
 }
 
@@ -168,17 +157,18 @@ TEST(MakeHashesIni, ValidTableReadsBackUnchangedThroughTheReader)
     const HashList list = ReadHashListFile(dir.Path("h.ini"));
     ASSERT_EQ(list.result, HashList::Loaded) << list.problem;
     ASSERT_EQ(list.games.size(), 3u);
-    EXPECT_EQ(list.games[0].name, rows[0].game);
-    EXPECT_EQ(list.games[1].name, rows[1].game);
-    EXPECT_EQ(list.games[2].name, rows[3].game);
+    EXPECT_EQ(list.games[0].name.utf8_string(), rows[0].game.utf8_string());
+    EXPECT_EQ(list.games[1].name.utf8_string(), rows[1].game.utf8_string());
+    EXPECT_EQ(list.games[2].name.utf8_string(), rows[3].game.utf8_string());
     ASSERT_EQ(list.games[0].versions.size(), 2u);
-    EXPECT_EQ(list.games[0].versions[0].hash, "1d39e405bf6ee3df69a8d2646c8d5c49");
-    EXPECT_EQ(list.games[0].versions[1].version, "Shareware 0.99/1.0");
+    EXPECT_EQ(list.games[0].versions[0].hash.utf8_string(), "1d39e405bf6ee3df69a8d2646c8d5c49");
+    EXPECT_EQ(list.games[0].versions[1].version.utf8_string(), "Shareware 0.99/1.0");
     EXPECT_EQ(list.labels.size(), 4u); // "1.9 (id Anthology)" once
     for (const TableRow& row : rows)
     {
-        const std::vector<Pair> expected = {{row.game, row.label}};
-        EXPECT_EQ(Pairs(FindMatches(list.games, row.md5)), expected) << row.md5;
+        EXPECT_EQ(MatchTexts(FindMatches(list.games, row.md5)),
+                  std::vector<std::string>{MatchText(row.game, row.label)})
+            << row.md5;
     }
 }
 

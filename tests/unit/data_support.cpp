@@ -47,6 +47,27 @@ std::vector<TableRow> ReadTable(const std::string& path)
     return rows;
 }
 
+std::vector<std::string> Utf8(const std::vector<wxString>& texts)
+{
+    std::vector<std::string> utf8;
+    for (const wxString& text : texts)
+        utf8.push_back(text.utf8_string());
+    return utf8;
+}
+
+std::string MatchText(const wxString& game, const wxString& label)
+{
+    return (game + " | " + label).utf8_string();
+}
+
+std::vector<std::string> MatchTexts(const std::vector<DigestMatch>& matches)
+{
+    std::vector<std::string> texts;
+    for (const DigestMatch& m : matches)
+        texts.push_back(MatchText(m.name, m.version));
+    return texts;
+}
+
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -3,6 +3,8 @@
 // Helpers for the tests of the bundled hash list: the release table, files,
 // temporary folders and running the generator.
 
+#include "match.h"
+
 #include <wx/string.h>
 
 #include <string>
@@ -25,6 +27,12 @@ std::vector<TableRow> ReadTable(const std::string& path);
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+
+// Texts that a failed comparison prints readably: UTF-8, and each match as
+// "game | label".
+std::vector<std::string> Utf8(const std::vector<wxString>& texts);
+std::string MatchText(const wxString& game, const wxString& label);
+std::vector<std::string> MatchTexts(const std::vector<DigestMatch>& matches);
 
 // A fresh empty folder under the system's temporary folder, removed with the
 // object.

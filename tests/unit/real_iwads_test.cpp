@@ -12,7 +12,6 @@
 
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace
@@ -65,12 +64,10 @@ TEST_P(DebianPackagedIwad, IsIdentifiedAsItsGameAndDebianLabel)
 
     const HashList list = ReadHashListFile(CORVANE_DATA_DIR "/hashes.ini");
     ASSERT_EQ(list.result, HashList::Loaded) << list.problem;
-    std::vector<std::pair<wxString, wxString>> found;
-    for (const DigestMatch& m : FindMatches(list.games, digest))
-        found.emplace_back(m.name, m.version);
-    const std::vector<std::pair<wxString, wxString>> expected = {{iwad.game, iwad.label}};
-    EXPECT_EQ(found, expected) << iwad.file << " (" << digest
-                               << "): a new package version needs its row in data/known-iwads.tsv";
+    EXPECT_EQ(MatchTexts(FindMatches(list.games, digest)),
+              std::vector<std::string>{MatchText(iwad.game, iwad.label)})
+        << iwad.file << " (" << digest
+        << "); a new Debian version of the file needs its own row in data/known-iwads.tsv";
 }
 
 INSTANTIATE_TEST_SUITE_P(
