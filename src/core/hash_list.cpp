@@ -164,7 +164,7 @@ HashList Refused(const wxString& problem)
 
 } // namespace
 
-HashList ReadHashList(wxInputStream& stream)
+HashList ReadHashList(wxInputStream& stream, const HashListLimits& limits)
 {
     const ReaderSlipFilter filter;
     // A stream that failed to open must not reach the reader: wxFileConfig
@@ -191,9 +191,9 @@ HashList ReadHashList(wxInputStream& stream)
         list.result = HashList::NoSections;
         return list;
     }
-    if (count < 0 || count > HashList::MaxSections)
+    if (count < 0 || count > limits.sections)
         return Refused(wxString::Format("Error: numsections is %ld; it must be between 1 and %ld", count,
-                                        HashList::MaxSections));
+                                        limits.sections));
 
     HashList list;
     list.games.resize(count);
@@ -216,12 +216,12 @@ HashList ReadHashList(wxInputStream& stream)
         // group and every later section still reads from Main.
         config.SetPath("/" + game.name);
         long num = config.ReadLong("num", 0);
-        if (num < 0 || num > HashList::MaxVersionsPerGame)
+        if (num < 0 || num > limits.versionsPerGame)
             num = 0;
-        if (num > HashList::MaxVersionsTotal - total)
+        if (num > limits.versionsTotal - total)
             return Refused(wxString::Format("Error: the games hold more than %ld versions in all "
                                             "(section%ld \"%s\" passes that limit)",
-                                            HashList::MaxVersionsTotal, n, game.name));
+                                            limits.versionsTotal, n, game.name));
         total += num;
 
         game.versions.resize(num);

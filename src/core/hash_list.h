@@ -36,8 +36,17 @@ struct HashList
     wxString problem;
 };
 
+// The bounds that a read enforces: the program's are HashList's; tests pass
+// small ones to reach the edges without millions of keys.
+struct HashListLimits
+{
+    long sections = HashList::MaxSections;
+    long versionsPerGame = HashList::MaxVersionsPerGame;
+    long versionsTotal = HashList::MaxVersionsTotal;
+};
+
 // Reads an INI text (decoded by wxConvAuto) from a stream.
-HashList ReadHashList(wxInputStream& stream);
+HashList ReadHashList(wxInputStream& stream, const HashListLimits& limits = HashListLimits());
 
 // Opens the file and reads it; a file that can't be opened gives NoMainGroup
 // after the toolkit has logged its own error about it.

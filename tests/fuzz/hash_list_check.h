@@ -52,7 +52,7 @@ inline bool SameList(const wxArrayString& a, const wxArrayString& b)
 }
 
 // Empty when the list keeps every rule; otherwise what it breaks.
-inline std::string Check(const HashList& list)
+inline std::string Check(const HashList& list, const HashListLimits& limits = HashListLimits())
 {
     if (list.result != HashList::Loaded && list.result != HashList::NoMainGroup &&
         list.result != HashList::NoSections)
@@ -67,7 +67,7 @@ inline std::string Check(const HashList& list)
     }
     if (!list.problem.empty())
         return "a loaded list with a problem text";
-    if (list.games.empty() || list.games.size() > static_cast<size_t>(HashList::MaxSections))
+    if (list.games.empty() || list.games.size() > static_cast<size_t>(limits.sections))
         return "table size " + std::to_string(list.games.size()) + " out of bounds";
 
     size_t total = 0;
@@ -81,14 +81,14 @@ inline std::string Check(const HashList& list)
                 return "a skipped section has versions";
             continue;
         }
-        if (game.versions.size() > static_cast<size_t>(HashList::MaxVersionsPerGame))
+        if (game.versions.size() > static_cast<size_t>(limits.versionsPerGame))
             return "a game has more versions than allowed";
         total += game.versions.size();
         names.push_back(&game.name);
         for (const VersionEntry& entry : game.versions)
             labels.push_back(&entry.version);
     }
-    if (total > static_cast<size_t>(HashList::MaxVersionsTotal))
+    if (total > static_cast<size_t>(limits.versionsTotal))
         return "more versions in all than allowed";
     if (!SameList(list.names, ListAsFindStringWould(names)))
         return "game names differ from what FindString would list";

@@ -119,10 +119,10 @@ std::string Render(const wxArrayString& texts)
     return text;
 }
 
-HashList ReadBytes(const std::string& bytes)
+HashList ReadBytes(const std::string& bytes, const HashListLimits& limits = HashListLimits())
 {
     wxMemoryInputStream stream(bytes.data(), bytes.size());
-    return ReadHashList(stream);
+    return ReadHashList(stream, limits);
 }
 
 std::string Lines(std::string text, const std::string& lineEnd)
@@ -728,7 +728,95 @@ TEST(HashListTexts, AccentedCapitalsFoldWhereTheLocaleKnowsThem)
 
 // --- Bounds -----------------------------------------------------------------
 
-TEST(HashListBounds, SectionLimitItselfIsAccepted)
+// Small limits reach every edge with a few keys.
+HashListLimits SmallLimits()
+{
+    HashListLimits limits;
+    limits.sections = 3;
+    limits.versionsPerGame = 2;
+    limits.versionsTotal = 5;
+    return limits;
+}
+
+struct BoundsCase
+{
+    const char* name;
+    const char* ini;
+    int result;
+    const char* games;
+    const char* problem;
+};
+
+void PrintTo(const BoundsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const BoundsCase kBoundsCases[] = {
+    {"SectionsAtLimit", "[Main]\nnumsections=3\nsection2=G\n", HashList::Loaded, "{} | {} | G{}", ""},
+    {"SectionsPastLimit", "[Main]\nnumsections=4\nsection2=G\n", HashList::NoSections, "",
+     "Error: numsections is 4; it must be between 1 and 3"},
+    {"VersionsOfOneGameAtLimit", "[Main]\nnumsections=1\nsection0=G\n[G]\nnum=2\nver1=b\nhash1=bb\n",
+     HashList::Loaded, "G{=,b=bb}", ""},
+    {"VersionsOfOneGamePastLimitGiveNone",
+     "[Main]\nnumsections=1\nsection0=G\n[G]\nnum=3\nver1=b\nhash1=bb\n", HashList::Loaded, "G{}", ""},
+    {"VersionsInAllAtLimit",
+     "[Main]\nnumsections=3\nsection0=G\nsection1=G\nsection2=H\n[G]\nnum=2\n[H]\nnum=1\n", HashList::Loaded,
+     "G{=,=} | G{=,=} | H{=}", ""},
+    {"VersionsInAllPastLimit",
+     "[Main]\nnumsections=3\nsection0=G\nsection1=G\nsection2=H\n[G]\nnum=2\n[H]\nnum=2\n",
+     HashList::NoSections, "",
+     "Error: the games hold more than 5 versions in all (section2 \"H\" passes that limit)"},
+    {"RefusedGameCountsNothingToTheTotal",
+     "[Main]\nnumsections=3\nsection0=Big\nsection1=G\nsection2=G\n[Big]\nnum=1000\n[G]\nnum=2\n",
+     HashList::Loaded, "Big{} | G{=,=} | G{=,=}", ""},
+};
+
+class Bounds : public testing::TestWithParam<BoundsCase>
+{
+};
+
+TEST_P(Bounds, KeepTheTableWithinLimits)
+{
+    const BoundsCase& c = GetParam();
+    LogCapture log;
+    const HashList list = ReadBytes(c.ini, SmallLimits());
+    EXPECT_EQ(list.result, c.result);
+    EXPECT_EQ(Render(list.games), c.games);
+    EXPECT_EQ(list.problem, c.problem);
+    EXPECT_EQ(hash_list_check::Check(list, SmallLimits()), "");
+    EXPECT_EQ(log.Text(), "") << "a refused count is the caller's to report";
+}
+
+INSTANTIATE_TEST_SUITE_P(HashList, Bounds, testing::ValuesIn(kBoundsCases),
+                         [](const testing::TestParamInfo<BoundsCase>& info) { return info.param.name; });
+
+// The program's own limits, end to end. Millions of keys mean millions of
+// allocations, which take minutes under AddressSanitizer with full allocation
+// stacks; there the small limits above reach the same edges.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+class ProgramLimits : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (kUnderAddressSanitizer)
+            GTEST_SKIP() << "millions of allocations; run in the release build";
+    }
+};
+
+TEST_F(ProgramLimits, SectionLimitItselfIsAccepted)
 {
     const HashList list = ReadBytes("[Main]\nnumsections=1000000\nsection999999=Doom\n");
     ASSERT_EQ(list.result, HashList::Loaded);
@@ -737,7 +825,7 @@ TEST(HashListBounds, SectionLimitItselfIsAccepted)
     EXPECT_EQ(Render(list.names), "[Doom]");
 }
 
-TEST(HashListBounds, VersionLimitOfOneGameItselfIsAccepted)
+TEST_F(ProgramLimits, VersionLimitOfOneGameItselfIsAccepted)
 {
     const HashList list =
         ReadBytes("[Main]\nnumsections=1\nsection0=Doom\n[Doom]\nnum=100000\nver99999=last\nhash99999=aa\n");
@@ -748,7 +836,7 @@ TEST(HashListBounds, VersionLimitOfOneGameItselfIsAccepted)
     EXPECT_EQ(Render(list.labels), "[][last]");
 }
 
-TEST(HashListBounds, TotalPastTheLimitIsRefusedNamingIt)
+TEST_F(ProgramLimits, TotalPastTheLimitIsRefusedNamingIt)
 {
     // Twenty sections of 100,000 versions reach the limit of 2,000,000; one
     // version more passes it.
@@ -766,7 +854,7 @@ TEST(HashListBounds, TotalPastTheLimitIsRefusedNamingIt)
               "that limit)");
 }
 
-TEST(HashListBounds, TotalAtTheLimitIsAccepted)
+TEST_F(ProgramLimits, TotalAtTheLimitIsAccepted)
 {
     std::string ini = "[Main]\nnumsections=20\n";
     for (int n = 0; n < 20; ++n)
@@ -797,6 +885,7 @@ TEST(HashListToolkitWarnings, OtherAssertionsStillReachTheHandler)
 {
     // The filter for the toolkit's slip must not swallow other assertions,
     // nor stay installed after the read.
+    wxLogNull quiet;
     ReadBytes("[Main]\nnumsections=1\nsection0=\"Doom\" II\n");
     EXPECT_THROW(wxFAIL_MSG("any other assertion"), ToolkitAssertion);
 }
