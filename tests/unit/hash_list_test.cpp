@@ -430,16 +430,43 @@ TEST_P(NoMain, GivesResultOneAndNothingElse)
 INSTANTIATE_TEST_SUITE_P(HashList, NoMain, testing::ValuesIn(kNoMainCases),
                          [](const testing::TestParamInfo<NoMainCase>& info) { return info.param.name; });
 
+// Records the toolkit's assertions instead of throwing, while it is alive.
+class RecordedAssertions
+{
+public:
+    RecordedAssertions() : m_previous(wxSetAssertHandler(Record)) { s_conditions.clear(); }
+    ~RecordedAssertions() { wxSetAssertHandler(m_previous); }
+    RecordedAssertions(const RecordedAssertions&) = delete;
+    RecordedAssertions& operator=(const RecordedAssertions&) = delete;
+
+    const std::string& Conditions() const { return s_conditions; }
+
+private:
+    static void Record(const wxString&, int, const wxString&, const wxString& cond, const wxString&)
+    {
+        s_conditions += cond.utf8_string() + "\n";
+    }
+
+    static std::string s_conditions;
+    wxAssertHandler_t m_previous;
+};
+
+std::string RecordedAssertions::s_conditions;
+
 // The fault mended: the toolkit asserts when its INI reader is built on a file
-// stream that failed to open. This shows the assert handler catches exactly
-// that, so the missing-file case above would fail if the guard went away.
-TEST(HashListMissingFile, ReaderOnUnopenedStreamWouldAssert)
+// stream that failed to open. The unit tests' handler throws on that
+// assertion, so the missing-file cases above fail should the guard go.
+TEST(HashListMissingFile, ReaderOnUnopenedStreamAsserts)
 {
     TempFolder folder;
     wxLogNull quiet;
     wxFileInputStream stream(folder.Path("hashes.ini"));
     ASSERT_FALSE(stream.IsOk());
-    EXPECT_THROW(wxFileConfig config(stream), ToolkitAssertion);
+    RecordedAssertions assertions;
+    {
+        wxFileConfig config(stream);
+    }
+    EXPECT_NE(assertions.Conditions().find("IsOpened()"), std::string::npos) << assertions.Conditions();
 }
 
 TEST(HashListMissingFile, KeepsTheToolkitsOwnError)
