@@ -15,6 +15,7 @@ test_packages=(
   python3 binutils-mingw-w64-x86-64
   desktop-file-utils appstream dpkg-dev file
   libssl-dev locales
+  clang libclang-rt-dev
 )
 
 want=("${run_packages[@]}")

@@ -36,3 +36,25 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 with_display ctest --test-dir build-asan --output-on-failure
+
+step "Fuzz build (clang: libFuzzer + ASan + UBSan)"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON -DCORVANE_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j"$jobs" --target hash_list_fuzz
+step "Fuzzing the hash-list reader (60 s)"
+# The seeds are copied, so that the inputs the fuzzer adds stay out of the repo.
+fuzz_work=$(mktemp -d)
+cp -r tests/fuzz/corpus/hash_list "$fuzz_work/corpus"
+fuzz_env=(env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+fuzz=(build-fuzz/tests/fuzz/hash_list_fuzz -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$fuzz_work/")
+fuzz_failed() {
+  tail -n 60 "$fuzz_work/log"
+  echo "The fuzzer found a fault; its input is in $fuzz_work: keep it in tests/fuzz/regressions/" >&2
+  exit 1
+}
+# Every finding kept so far, then a minute of new inputs grown from the seeds.
+"${fuzz_env[@]}" "${fuzz[@]}" tests/fuzz/regressions/* >"$fuzz_work/log" 2>&1 || fuzz_failed
+echo "Fuzz findings kept in tests/fuzz/regressions: $(ls tests/fuzz/regressions | wc -l), all read cleanly"
+"${fuzz_env[@]}" "${fuzz[@]}" -max_total_time=60 -dict=tests/fuzz/hash_list.dict -print_final_stats=1 \
+  "$fuzz_work/corpus" >"$fuzz_work/log" 2>&1 || fuzz_failed
+grep -E '^#[0-9]+.*DONE|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$fuzz_work/log"
+rm -rf "$fuzz_work"
