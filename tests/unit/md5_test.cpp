@@ -175,8 +175,10 @@ TEST_F(Md5Files, SparseFileBeyond4GiB)
 class Latin1Locale
 {
 public:
-    Latin1Locale()
+    Latin1Locale() : m_before(std::setlocale(LC_CTYPE, nullptr))
     {
+        if (const char* locpath = std::getenv("LOCPATH"))
+            m_locpath = locpath;
         const char* const name = "en_US.ISO-8859-1";
         if (std::setlocale(LC_CTYPE, name) != nullptr)
             return;
@@ -193,13 +195,18 @@ public:
     }
     ~Latin1Locale()
     {
-        std::setlocale(LC_CTYPE, "C");
-        unsetenv("LOCPATH");
+        std::setlocale(LC_CTYPE, m_before.c_str());
+        if (m_locpath.empty())
+            unsetenv("LOCPATH");
+        else
+            setenv("LOCPATH", m_locpath.c_str(), 1);
     }
     // Empty when the locale is in force.
     const std::string& Why() const { return m_why; }
 
 private:
+    std::string m_before;
+    std::string m_locpath;
     TempDir m_dir;
     std::string m_why;
 };
