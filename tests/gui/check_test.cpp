@@ -1,6 +1,6 @@
 #include "dlg_main.h"
 #include "expect_message_box.h"
-#include "failing_read.h"
+#include "read_hook.h"
 #include "window_fixture.h"
 
 #include <wx/app.h>
@@ -76,12 +76,6 @@ protected:
         m_versions = Find<wxCheckListBox>("wxID_CLVERSION");
         ASSERT_TRUE(m_picker && m_names && m_versions);
     }
-    void TearDown() override
-    {
-        FailingRead::Disarm();
-        WindowTest::TearDown();
-    }
-
     wxString Wad(const std::string& bytes, const wxString& name = "test.wad")
     {
         WriteFile(name, bytes);
@@ -244,9 +238,11 @@ TEST_F(FileCheck, ReadFailingPartWayEndsAsNoFile)
     const wxString path = Wad(std::string(100000, 'x'));
     Choose(path);
     TickEverything();
-    FailingRead::Arm(path.utf8_string(), 2);
+    ReadPlan plan(path.utf8_string());
+    plan.failAt = 1; // the first block arrives, the second read fails
     wxTEST_DIALOG(Check(), NoFile());
-    EXPECT_TRUE(FailingRead::Fired());
+    ASSERT_GE(plan.calls.size(), 2u);
+    EXPECT_EQ(plan.calls[1].result, -1);
     ExpectNoTicks();
 }
 

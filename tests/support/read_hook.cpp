@@ -4,13 +4,15 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <stdexcept>
 
 namespace
 {
 
-ReadPlan* g_plan = nullptr;
+// Atomic: the toolkit's own threads read too, while a test arms a plan.
+std::atomic<ReadPlan*> g_plan{nullptr};
 
 ssize_t KernelRead(int fd, void* buf, size_t count)
 {
@@ -23,8 +25,9 @@ ssize_t KernelRead(int fd, void* buf, size_t count)
 // (the toolkit among them) resolve to it first.
 extern "C" ssize_t read(int fd, void* buf, size_t count)
 {
-    if (g_plan != nullptr && g_plan->Watches(fd))
-        return g_plan->Read(fd, buf, count);
+    ReadPlan* plan = g_plan;
+    if (plan != nullptr && plan->Watches(fd))
+        return plan->Read(fd, buf, count);
     return KernelRead(fd, buf, count);
 }
 
