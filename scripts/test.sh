@@ -15,11 +15,14 @@ with_display() {
 
 step() { printf '\n=== %s ===\n' "$*"; }
 
+# Runs a build's tests, keeping ctest's report for the summary at the end.
+run_tests() { with_display ctest --test-dir "$1" --output-on-failure 2>&1 | tee "$1/ctest.log"; }
+
 step "Release build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"
 step "Release tests"
-with_display ctest --test-dir build --output-on-failure
+run_tests build
 # The real-IWAD tests fetch Debian's freedoom and freedm packages; where they
 # can't, the tests are skipped and this says why.
 if [ -f build/real-iwads/SKIPPED ]; then
@@ -35,7 +38,7 @@ step "Sanitizer tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-with_display ctest --test-dir build-asan --output-on-failure
+run_tests build-asan
 
 step "Fuzz build (clang: libFuzzer + ASan + UBSan)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON -DCORVANE_FUZZ=ON >/dev/null
@@ -58,3 +61,13 @@ echo "Fuzz findings kept in tests/fuzz/regressions: $(ls tests/fuzz/regressions 
   "$fuzz_work/corpus" >"$fuzz_work/log" 2>&1 || fuzz_failed
 grep -E '^#[0-9]+.*DONE|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$fuzz_work/log"
 rm -rf "$fuzz_work"
+
+# One closing line for both test runs: ctest counts skipped tests as passed.
+total=0 failed=0 skipped=0
+for log in build/ctest.log build-asan/ctest.log; do
+  read -r f t < <(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\1 \2/p' "$log")
+  total=$((total + t)) failed=$((failed + f))
+  skipped=$((skipped + $(grep -c '(Skipped)$' "$log" || true)))
+done
+echo
+echo "Tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"
