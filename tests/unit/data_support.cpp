@@ -88,26 +88,6 @@ bool FileExists(const std::string& path)
     return fs::exists(path);
 }
 
-TempDir::TempDir()
-{
-    std::random_device random;
-    for (;;)
-    {
-        const fs::path candidate = fs::temp_directory_path() / ("corvane-test-" + std::to_string(random()));
-        if (fs::create_directory(candidate))
-        {
-            m_path = candidate.string();
-            return;
-        }
-    }
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    fs::remove_all(m_path, ignored);
-}
-
 int RunCommand(const std::vector<std::string>& argv, std::string& output)
 {
     std::string command;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "temp_dir.h"
+
 // Helpers for the tests of the bundled hash list: the release table, files,
 // temporary folders and running the generator.
 
@@ -33,21 +35,6 @@ bool FileExists(const std::string& path);
 std::vector<std::string> Utf8(const std::vector<wxString>& texts);
 std::string MatchText(const wxString& game, const wxString& label);
 std::vector<std::string> MatchTexts(const std::vector<DigestMatch>& matches);
-
-// A fresh empty folder under the system's temporary folder, removed with the
-// object.
-class TempDir
-{
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string Path(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 // Runs the program with the arguments (each quoted for the shell) and returns
 // its exit status, -1 when it could not be started; what it writes to stdout

@@ -3,6 +3,7 @@
 
 #include "../fuzz/hash_list_check.h"
 #include "hash_list.h"
+#include "temp_dir.h"
 #include "toolkit_assertion.h"
 
 #include <gtest/gtest.h>
@@ -31,38 +32,6 @@ namespace
 namespace fs = std::filesystem;
 
 // --- Helpers ---------------------------------------------------------------
-
-// A fresh folder under the system's temporary folder, removed with the object.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "corvane-hash-list-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("can't make a temporary folder");
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string Path(const std::string& name) const { return m_path + "/" + name; }
-
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        const std::string path = Path(name);
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-private:
-    std::string m_path;
-};
 
 // Records what the toolkit logs while it is alive.
 class LogCapture : public wxLog
@@ -258,7 +227,7 @@ protected:
         wxUnsetEnv("CORVANE_TEST_COUNT");
     }
 
-    TempFolder m_folder;
+    TempDir m_folder;
 };
 
 TEST_P(FileContent, GivesTableAndEachTextOnce)
@@ -333,7 +302,7 @@ void PrintTo(const CountCase& c, std::ostream* os)
 class SectionCount : public testing::TestWithParam<CountCase>
 {
 protected:
-    TempFolder m_folder;
+    TempDir m_folder;
 };
 
 TEST_P(SectionCount, DecidesResult)
@@ -404,7 +373,7 @@ void PrintTo(const NoMainCase& c, std::ostream* os)
 class NoMain : public testing::TestWithParam<NoMainCase>
 {
 protected:
-    TempFolder m_folder;
+    TempDir m_folder;
 };
 
 TEST_P(NoMain, GivesResultOneAndNothingElse)
@@ -458,7 +427,7 @@ std::string RecordedAssertions::s_conditions;
 // assertion, so the missing-file cases above fail should the guard go.
 TEST(HashListMissingFile, ReaderOnUnopenedStreamAsserts)
 {
-    TempFolder folder;
+    TempDir folder;
     wxLogNull quiet;
     wxFileInputStream stream(folder.Path("hashes.ini"));
     ASSERT_FALSE(stream.IsOk());
@@ -471,7 +440,7 @@ TEST(HashListMissingFile, ReaderOnUnopenedStreamAsserts)
 
 TEST(HashListMissingFile, KeepsTheToolkitsOwnError)
 {
-    TempFolder folder;
+    TempDir folder;
     LogCapture log;
     const HashList list = ReadHashListFile(folder.Path("hashes.ini"));
     EXPECT_EQ(list.result, HashList::NoMainGroup);
@@ -481,7 +450,7 @@ TEST(HashListMissingFile, KeepsTheToolkitsOwnError)
 
 TEST(HashListStream, UnopenedFileStreamGivesResultOne)
 {
-    TempFolder folder;
+    TempDir folder;
     wxLogNull quiet;
     wxFileInputStream stream(folder.Path("hashes.ini"));
     EXPECT_EQ(ReadHashList(stream).result, HashList::NoMainGroup);
@@ -619,7 +588,7 @@ void PrintTo(const EncodingCase& c, std::ostream* os)
 class Encoding : public testing::TestWithParam<EncodingCase>
 {
 protected:
-    TempFolder m_folder;
+    TempDir m_folder;
 };
 
 TEST_P(Encoding, DecodedByMarkOrAsUtf8)
@@ -636,7 +605,7 @@ INSTANTIATE_TEST_SUITE_P(HashList, Encoding, testing::ValuesIn(kEncodingCases),
 
 TEST(HashListLatin1, AccentedNamesKeepTheirLetters)
 {
-    TempFolder folder;
+    TempDir folder;
     // "Héréti\xe9" etc.: single bytes that aren't valid UTF-8.
     const HashList list = ReadHashListFile(
         folder.Write("hashes.ini", "[Main]\nnumsections=2\nsection0=H\xE9r\xE9tique\nsection1=D\xE9j\xE0 Vu\n"
@@ -649,7 +618,7 @@ TEST(HashListLatin1, AccentedNamesKeepTheirLetters)
 
 TEST(HashListLatin1, OneInvalidByteMakesTheWholeFileLatin1)
 {
-    TempFolder folder;
+    TempDir folder;
     // Valid UTF-8 "é" in the first name; one lone Latin-1 byte in the second.
     const HashList list = ReadHashListFile(
         folder.Write("hashes.ini", "[Main]\nnumsections=2\nsection0=Caf\xC3\xA9\nsection1=Caf\xE9\n"));
@@ -673,7 +642,7 @@ void PrintTo(const LineEndCase& c, std::ostream* os)
 class LineEnd : public testing::TestWithParam<LineEndCase>
 {
 protected:
-    TempFolder m_folder;
+    TempDir m_folder;
 };
 
 TEST_P(LineEnd, ReadTheSame)

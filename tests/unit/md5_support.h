@@ -1,5 +1,7 @@
 #pragma once
 
+#include "temp_dir.h"
+
 #include <wx/filename.h>
 #include <wx/string.h>
 
@@ -15,24 +17,6 @@ wxString OracleMd5OfZerosThen(uint64_t zeros, const std::string& tail);
 
 // `size` bytes from a seeded generator.
 std::string RandomBytes(size_t size, uint32_t seed);
-
-// A fresh directory under the system's temporary folder, removed with all it
-// holds when the object goes.
-class TempDir
-{
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string Path(const std::string& name) const;
-    // Writes the file (replacing any) and returns its path.
-    std::string Write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::string m_path;
-};
 
 wxFileName FileNameOf(const std::string& path);
 
