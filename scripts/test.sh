@@ -34,8 +34,8 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_REL
   -DCORVANE_TESTS=ON -DCORVANE_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 step "Sanitizer tests"
-# Full stacks on allocation, so that the suppressions can tell the toolkit's leaks apart.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
+# The window tests add full allocation stacks to these (see corvane_gui_test_environment).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_tests build-asan

@@ -787,29 +787,9 @@ TEST_P(Bounds, KeepTheTableWithinLimits)
 INSTANTIATE_TEST_SUITE_P(HashList, Bounds, testing::ValuesIn(kBoundsCases),
                          [](const testing::TestParamInfo<BoundsCase>& info) { return info.param.name; });
 
-// The program's own limits, end to end. Millions of keys mean millions of
-// allocations, which take minutes under AddressSanitizer with full allocation
-// stacks; there the small limits above reach the same edges.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-
+// The program's own limits, end to end.
 class ProgramLimits : public testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        if (kUnderAddressSanitizer)
-            GTEST_SKIP() << "millions of allocations; run in the release build";
-    }
 };
 
 TEST_F(ProgramLimits, SectionLimitItselfIsAccepted)
