@@ -88,6 +88,21 @@ class CheckAsAUser(unittest.TestCase):
             time.sleep(0.1)
         self.assertEqual(self.boxes(), [])
 
+    def test_closing_during_a_check_ends_the_program(self):
+        large = os.path.join(self.folder, "wads", "large.wad")
+        with open(large, "wb") as f:
+            f.truncate(1 << 30)  # sparse: long to read, nothing on disk
+        xdotool("type", "--delay", 15, large)
+        xdotool("key", "alt+c")
+        time.sleep(0.3)
+        x11.close(self.window)
+        try:
+            _, err = self.proc.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.fail("the program went on after its window was closed")
+        self.assertEqual(self.proc.returncode, 0, err)
+        self.assertEqual(self.boxes(), [])
+
     def test_choosing_in_the_dialog_moves_the_working_directory(self):
         xdotool("key", "Tab")    # from the field to the picker's button
         xdotool("key", "space")
