@@ -241,9 +241,8 @@ HashList ReadHashList(wxInputStream& stream, const HashListLimits& limits)
 
 HashList ReadHashListFile(const wxString& path)
 {
-    // On a failed open the stream has already logged the toolkit's own error.
+    // On a failed open the stream has already logged the toolkit's own error,
+    // and ReadHashList refuses it before building the reader on it.
     wxFileInputStream stream(path);
-    if (!stream.IsOk())
-        return HashList();
     return ReadHashList(stream);
 }
