@@ -1,4 +1,15 @@
 # Two interface targets: wx::base for the core (no GUI), wx::gui for the window.
+if(WIN32)
+  # The cross-built static toolkit (scripts/windows-toolkit.sh) comes with its
+  # own CMake package, which defines wx::base, wx::core, ...
+  set(wxWidgets_USE_STATIC ON)
+  find_package(wxWidgets 3.2 REQUIRED CONFIG COMPONENTS base core xml xrc html adv)
+  add_library(wx_gui INTERFACE)
+  target_link_libraries(wx_gui INTERFACE wx::xrc wx::html wx::xml wx::adv wx::core wx::base)
+  add_library(wx::gui ALIAS wx_gui)
+  return()
+endif()
+
 # FindwxWidgets answers one component list per call, so it is asked twice.
 function(corvane_wx_target name)
   find_package(wxWidgets 3.2 REQUIRED COMPONENTS ${ARGN})
@@ -12,5 +23,3 @@ endfunction()
 
 corvane_wx_target(base base)
 corvane_wx_target(gui xrc html xml adv core base)
-
-find_program(WXRC_EXECUTABLE NAMES wxrc wxrc-3.2 REQUIRED)

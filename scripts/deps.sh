@@ -3,6 +3,7 @@
 # only when some are missing. Uses sudo when not root.
 #   scripts/deps.sh run    what building and running needs
 #   scripts/deps.sh test   that, and what the tests need
+#   scripts/deps.sh windows    what building the Windows program and testing it under Wine need
 set -euo pipefail
 
 run_packages=(
@@ -18,10 +19,19 @@ test_packages=(
   clang libclang-rt-dev
 )
 
-want=("${run_packages[@]}")
-if [ "${1:-run}" = test ]; then
-  want+=("${test_packages[@]}")
-fi
+windows_packages=(
+  cmake ninja-build dpkg-dev wx-common
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+  wine wine64 fonts-wine nsis icoutils zip unzip
+  xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib
+)
+
+case "${1:-run}" in
+  run) want=("${run_packages[@]}") ;;
+  test) want=("${run_packages[@]}" "${test_packages[@]}") ;;
+  windows) want=("${windows_packages[@]}") ;;
+  *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do

@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Builds Corvane and passes every test: the release build, then the same tests
-# built with AddressSanitizer and UndefinedBehaviorSanitizer. Runs headless
-# under Xvfb when there is no display.
+# Builds Corvane and passes every test: the release build, the same tests
+# built with AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzer, then
+# the Windows program cross-built and tested under Wine. Runs headless under
+# Xvfb when there is no display.
+#   scripts/test.sh [--skip-windows]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+windows=1
+for arg in "$@"; do
+  case $arg in
+    --skip-windows) windows=0 ;;
+    *) echo "usage: $0 [--skip-windows]" >&2; exit 2 ;;
+  esac
+done
 "$root/scripts/deps.sh" test
 jobs=$(nproc)
 
@@ -13,7 +22,18 @@ with_display() {
   if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; fi
 }
 
-step() { printf '\n=== %s ===\n' "$*"; }
+# Each stage says how long it took; the end lists them all.
+stage= stage_start=$SECONDS stage_times=()
+end_stage() {
+  [ -n "$stage" ] || return 0
+  stage_times+=("$(printf '%6d s  %s' $((SECONDS - stage_start)) "$stage")")
+  printf '=== %s: %d s ===\n' "$stage" $((SECONDS - stage_start))
+}
+step() {
+  end_stage
+  stage=$* stage_start=$SECONDS
+  printf '\n=== %s ===\n' "$*"
+}
 
 # Runs a build's tests, keeping ctest's report for the summary at the end.
 run_tests() { with_display ctest --test-dir "$1" --output-on-failure 2>&1 | tee "$1/ctest.log"; }
@@ -62,9 +82,25 @@ echo "Fuzz findings kept in tests/fuzz/regressions: $(ls tests/fuzz/regressions 
 grep -E '^#[0-9]+.*DONE|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$fuzz_work/log"
 rm -rf "$fuzz_work"
 
-# One closing line for both test runs: ctest counts skipped tests as passed.
+logs=(build/ctest.log build-asan/ctest.log)
+if [ "$windows" = 1 ]; then
+  step "Windows build (MinGW-w64; the toolkit's first build takes about 13 minutes, then it is cached)"
+  scripts/build-windows.sh
+  step "Windows tests (under Wine)"
+  run_tests build-windows/build
+  logs+=(build-windows/build/ctest.log)
+else
+  echo
+  echo "Windows stage SKIPPED (--skip-windows)"
+fi
+end_stage
+echo
+echo "Time of each stage:"
+printf '%s\n' "${stage_times[@]}"
+
+# One closing line for all test runs: ctest counts skipped tests as passed.
 total=0 failed=0 skipped=0
-for log in build/ctest.log build-asan/ctest.log; do
+for log in "${logs[@]}"; do
   read -r f t < <(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\1 \2/p' "$log")
   total=$((total + t)) failed=$((failed + f))
   skipped=$((skipped + $(grep -c '(Skipped)$' "$log" || true)))

@@ -1,18 +1,29 @@
 #include "temp_dir.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("can't make a temporary directory from " + pattern);
-    m_path = pattern;
+    // create_directory reports whether it made the folder, so a name already
+    // taken (by another run) is never shared.
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const std::filesystem::path path = base / ("corvane-test-" + std::to_string(random() % 1000000000));
+        std::error_code error;
+        if (std::filesystem::create_directory(path, error))
+        {
+            m_path = path.generic_string();
+            return;
+        }
+    }
+    throw std::runtime_error("can't make a temporary directory in " + base.string());
 }
 
 TempDir::~TempDir()

@@ -1,0 +1,123 @@
+"""The built corvane.exe, read back from its own bytes: a stripped 64-bit GUI
+program that imports only DLLs every Windows 10/11 has; the icon group that
+Explorer shows (the first) is the program's icon; the version record carries
+the product's names and version; the manifest declares DPI awareness.
+
+    check_exe.py CORVANE_EXE MAINICON_ICO VERSION
+"""
+import re
+import struct
+import subprocess
+import sys
+import unittest
+
+EXE, ICON, VERSION = sys.argv[1:4]
+del sys.argv[1:4]
+
+# Windows' own DLLs and the API sets of the Universal C runtime.
+SYSTEM_DLLS = {
+    "advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "gdiplus.dll", "imm32.dll",
+    "kernel32.dll", "msimg32.dll", "msvcrt.dll", "ole32.dll", "oleacc.dll", "oleaut32.dll",
+    "rpcrt4.dll", "shell32.dll", "shlwapi.dll", "user32.dll", "uuid.dll", "uxtheme.dll",
+    "version.dll", "winmm.dll", "winspool.drv", "ws2_32.dll", "dwmapi.dll", "usp10.dll",
+}
+
+
+def run(*args):
+    return subprocess.run(args, check=True, stdout=subprocess.PIPE).stdout
+
+
+def resource(kind, name=None):
+    args = ["wrestool", "-x", "--raw", "-t", str(kind)]
+    if name:
+        args += ["-n", name]
+    return run(*args, EXE)
+
+
+def align4(n):
+    return (n + 3) & ~3
+
+
+def version_block(blob, offset):
+    """One block of a VS_VERSIONINFO resource: its key, value bytes and children."""
+    length, value_length, kind = struct.unpack_from("<HHH", blob, offset)
+    key_end = offset + 6
+    while blob[key_end:key_end + 2] != b"\0\0":
+        key_end += 2
+    key = blob[offset + 6:key_end].decode("utf-16-le")
+    value_at = align4(key_end + 2)
+    value_end = value_at + value_length * (2 if kind == 1 else 1)
+    children = []
+    child = align4(value_end)
+    while child < offset + length:
+        block = version_block(blob, child)
+        children.append(block)
+        child = align4(child + block["length"])
+    return {"key": key, "length": length, "children": children,
+            "value": blob[value_at:offset + length] if not children else blob[value_at:value_end]}
+
+
+def version_strings(blob):
+    """The StringFileInfo pairs: VS_VERSION_INFO > StringFileInfo > language > strings."""
+    root = version_block(blob, 0)
+    assert root["key"] == "VS_VERSION_INFO", root["key"]
+    pairs = {}
+    for info in root["children"]:
+        if info["key"] == "StringFileInfo":
+            for table in info["children"]:
+                for string in table["children"]:
+                    pairs[string["key"]] = string["value"].decode("utf-16-le").split("\0")[0]
+    return pairs
+
+
+class CorvaneExe(unittest.TestCase):
+    def test_is_a_stripped_64_bit_gui_program(self):
+        headers = run("x86_64-w64-mingw32-objdump", "-h", "-p", EXE).decode()
+        self.assertIn("file format pei-x86-64", headers)
+        self.assertRegex(headers, r"Subsystem\s+00000002\s+\(Windows GUI\)")
+        self.assertNotIn(".debug_", headers)
+        symbols = subprocess.run(["x86_64-w64-mingw32-nm", EXE], stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT).stdout.decode()
+        self.assertIn("no symbols", symbols)
+
+    def test_imports_only_windows_own_dlls(self):
+        dump = run("x86_64-w64-mingw32-objdump", "-p", EXE).decode()
+        dlls = {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
+        self.assertIn("kernel32.dll", dlls)
+        foreign = {d for d in dlls if d not in SYSTEM_DLLS and not d.startswith("api-ms-win-")}
+        self.assertEqual(foreign, set(), "imports DLLs that Windows doesn't have: %s" % sorted(foreign))
+        print("imports:", " ".join(sorted(dlls)))
+
+    def test_first_icon_group_is_the_program_icon(self):
+        listing = run("wrestool", "-l", "-t14", EXE).decode()
+        names = re.findall(r"--name='?([^' ]+)'?", listing)
+        self.assertTrue(names, listing)
+        self.assertEqual(names[0], "AAAA_MAINICON", listing)
+        # wrestool rebuilds the .ico from the group and its images.
+        icon = run("wrestool", "-x", "-t14", "-n", "AAAA_MAINICON", EXE)
+        with open(ICON, "rb") as f:
+            self.assertEqual(icon, f.read(), "the first icon group is not the program's 32x32 icon")
+
+    def test_version_record(self):
+        strings = version_strings(resource(16))
+        expected = {
+            "ProductName": "Corvane",
+            "InternalName": "Corvane",
+            "FileDescription": "Corvane",
+            "FileVersion": VERSION,
+            "ProductVersion": VERSION,
+            "OriginalFilename": "corvane.exe",
+        }
+        for key, value in expected.items():
+            self.assertEqual(strings.get(key), value, "%s in %s" % (key, strings))
+
+    def test_manifest_declares_dpi_awareness(self):
+        manifest = resource(24).decode("utf-8-sig")
+        self.assertRegex(manifest, r"<dpiAwareness[^>]*>\s*PerMonitorV2")
+        self.assertRegex(manifest, r"<dpiAware[^>]*>\s*true")
+        # Common controls 6: themed controls.
+        self.assertIn('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"', manifest)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
