@@ -9,6 +9,28 @@ set(CORVANE_APP_ID example.greyfen.Corvane)
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/hashes.ini DESTINATION share/corvane)
 
+# The licence as Debian's machine-readable copyright file
+# (share/doc/corvane/copyright): the MIT text is Debian's "Expat".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+string(REGEX REPLACE "^MIT License\n\nCopyright \\(c\\) ([^\n]*)\n\n" "" licence_body "${licence}")
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${licence}")
+set(licence_holder "${CMAKE_MATCH_1}")
+string(STRIP "${licence_body}" licence_body)
+string(REGEX REPLACE "\n\n" "\n.\n" licence_body "${licence_body}")
+string(REGEX REPLACE "\n" "\n " licence_body "${licence_body}")
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: Corvane
+Source: https://corvane.example/
+
+Files: *
+Copyright: ${licence_holder}
+License: Expat
+ ${licence_body}
+")
+install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright DESTINATION share/doc/corvane)
+
 if(UNIX AND NOT APPLE)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor DESTINATION share/icons)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/${CORVANE_APP_ID}.metainfo.xml DESTINATION share/metainfo)

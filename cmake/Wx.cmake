@@ -1,4 +1,9 @@
 # Two interface targets: wx::base for the core (no GUI), wx::gui for the window.
+
+# The host's wxrc embeds the interface resources, for the Windows build too:
+# its output compiles unchanged there.
+find_program(WXRC_EXECUTABLE NAMES wxrc wxrc-3.2 REQUIRED)
+
 if(WIN32)
   # The cross-built static toolkit (scripts/windows-toolkit.sh) comes with its
   # own CMake package, which defines wx::base, wx::core, ...

@@ -15,7 +15,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Static archives first: libz.dll.a sits beside libz.a.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a .dll.a)
+# CMake's Windows platform rules, read after this file, look for import
+# libraries (.dll.a) before static ones: name static libraries by path.
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

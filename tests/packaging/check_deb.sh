@@ -45,6 +45,7 @@ sort >"$work/expected" <<EOF
 -rwxr-xr-x ./usr/bin/corvane
 -rw-r--r-- ./usr/share/applications/$id.desktop
 -rw-r--r-- ./usr/share/corvane/hashes.ini
+-rw-r--r-- ./usr/share/doc/corvane/copyright
 -rw-r--r-- ./usr/share/icons/hicolor/128x128/apps/$id.png
 -rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/$id.png
 -rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/$id.png
@@ -57,6 +58,13 @@ diff -u "$work/expected" "$work/files" >"$work/diff" || fail "files in the packa
 dpkg-deb -x "$deb" "$work/root"
 cmp -s "$work/root/usr/share/corvane/hashes.ini" "$source/data/hashes.ini" ||
   fail "the package's hashes.ini is not data/hashes.ini"
+copyright=$work/root/usr/share/doc/corvane/copyright
+grep -qx "Copyright: 2026 Greyfen Software and the Corvane contributors" "$copyright" &&
+  grep -qx "License: Expat" "$copyright" &&
+  grep -qx " Permission is hereby granted, free of charge, to any person obtaining a copy" "$copyright" ||
+  fail "the copyright file is not the project's MIT licence: $(head -n 8 "$copyright")"
+grep -q "<project_license>MIT</project_license>" "$work/root/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "the AppStream description names no MIT project licence"
 entry=$work/root/usr/share/applications/$id.desktop
 grep -qx "Path=/usr/share/corvane" "$entry" || fail "the package's entry: $(grep '^Path=' "$entry")"
 grep -qx "Exec=/usr/bin/corvane" "$entry" || fail "the package's entry: $(grep '^Exec=' "$entry")"

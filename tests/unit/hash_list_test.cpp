@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -265,8 +266,14 @@ struct CountCase
     const char* line; // the numsections line, or nullptr for none
     int result;
     size_t games;
-    const char* problem;
+    std::string problem;
 };
+
+// A long has 64 bits on Linux and 32 on Windows.
+const std::string kLongMax = std::to_string(std::numeric_limits<long>::max());
+const std::string kBeyondLong = "numsections=" + std::to_string(std::numeric_limits<long>::max() + 1ull);
+const std::string kBelowLong = "numsections=-" + std::to_string(std::numeric_limits<long>::max() + 2ull);
+const std::string kLargestLong = "numsections=" + kLongMax;
 
 const CountCase kCountCases[] = {
     {"Missing", nullptr, HashList::NoSections, 0, ""},
@@ -279,16 +286,16 @@ const CountCase kCountCases[] = {
     {"DecimalPoint", "numsections=3.0", HashList::NoSections, 0, ""},
     {"TwoNumbers", "numsections=1 2", HashList::NoSections, 0, ""},
     {"CommentAfterValue", "numsections=2 ; two games", HashList::NoSections, 0, ""},
-    {"BeyondLong", "numsections=9223372036854775808", HashList::NoSections, 0, ""},
-    {"BelowLong", "numsections=-9223372036854775809", HashList::NoSections, 0, ""},
+    {"BeyondLong", kBeyondLong.c_str(), HashList::NoSections, 0, ""},
+    {"BelowLong", kBelowLong.c_str(), HashList::NoSections, 0, ""},
     {"Negative", "numsections=-5", HashList::NoSections, 0,
      "Error: numsections is -5; it must be between 1 and 1000000"},
     {"MinusOne", "numsections=-1", HashList::NoSections, 0,
      "Error: numsections is -1; it must be between 1 and 1000000"},
     {"OneAboveLimit", "numsections=1000001", HashList::NoSections, 0,
      "Error: numsections is 1000001; it must be between 1 and 1000000"},
-    {"LargestLong", "numsections=9223372036854775807", HashList::NoSections, 0,
-     "Error: numsections is 9223372036854775807; it must be between 1 and 1000000"},
+    {"LargestLong", kLargestLong.c_str(), HashList::NoSections, 0,
+     "Error: numsections is " + kLongMax + "; it must be between 1 and 1000000"},
     {"One", "numsections=1", HashList::Loaded, 1, ""},
     {"BlanksAround", "numsections = \t 2 \t", HashList::Loaded, 2, ""},
     {"LeadingZeros", "numsections=007", HashList::Loaded, 7, ""},
@@ -361,8 +368,11 @@ const NoMainCase kNoMainCases[] = {
     {"MainAsKeyNotGroup", Make::File, "Main=1\nnumsections=1\nsection0=Doom\n", false},
     {"Utf8MarkThenInvalidBytes", Make::File, "\xEF\xBB\xBF[Main]\nnumsections=1\nsection0=D\xE9j\xE0\n",
      true},
+#ifndef _WIN32
+    // Where wchar_t is UTF-16 (Windows), the toolkit keeps a lone surrogate as it is.
     {"Utf16MarkThenLoneSurrogate", Make::File,
      std::string("\xFF\xFE[\0M\0a\0i\0n\0]\0\n\0x\0=\0\x00\xD8\n\0", 24), true},
+#endif
 };
 
 void PrintTo(const NoMainCase& c, std::ostream* os)
