@@ -20,7 +20,7 @@ echo "Toolkit ready in $((SECONDS - start)) s"
 start=$SECONDS
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCORVANE_WIN_PREFIX="$prefixes" -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON \
-  -DCORVANE_WINDOWS_DIST="$dist" >/dev/null
+  -DCORVANE_WINDOWS_DIST="$dist" -DCORVANE_WINDOWS_STAGE="$stage" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 echo "Corvane for Windows built in $((SECONDS - start)) s"
 

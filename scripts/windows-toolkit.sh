@@ -187,6 +187,10 @@ cached() {
   write_manifest "$prefix"
   rm -rf "$work"
   say "$1: built in $((SECONDS - start)) s ($(du -sh "$prefix" | cut -f1))"
+  # Builds for other versions or options are of no more use.
+  for old in "$cache_root/${1%%-[0-9]*}"-*; do
+    [ "$old" = "$prefix" ] || { say "Removing the outdated $old"; rm -rf "$old"; }
+  done
 }
 
 mkdir -p "$cache_root"

@@ -74,6 +74,7 @@ VIFileVersion "${VER_1}.${VER_2}.${VER_3}.${VER_4}"
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 
+; makensis works in this script's folder, however it was called.
 !define MUI_ICON "../../resources/mainicon.ico"
 !define MUI_UNICON "../../resources/mainicon.ico"
 !define MUI_ABORTWARNING
@@ -120,6 +121,9 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER} and the ${APP_
   ${EndIf}
 !macroend
 
+; For all users, as the HKLM entry is: the shortcut goes to the common Start
+; menu. SetRegView 64 changes nothing for this 64-bit process; it keeps the
+; view explicit should the stub ever be a 32-bit one.
 Function .onInit
   SetShellVarContext all
   SetRegView 64

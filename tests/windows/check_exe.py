@@ -93,10 +93,17 @@ class CorvaneExe(unittest.TestCase):
         names = re.findall(r"--name='?([^' ]+)'?", listing)
         self.assertTrue(names, listing)
         self.assertEqual(names[0], "AAAA_MAINICON", listing)
-        # wrestool rebuilds the .ico from the group and its images.
-        icon = run("wrestool", "-x", "-t14", "-n", "AAAA_MAINICON", EXE)
+        # The group names its images: one, 32x32 at 24 bits, whose bytes are
+        # the icon file's image.
+        group = resource(14, "AAAA_MAINICON")
+        reserved, kind, count = struct.unpack_from("<HHH", group, 0)
+        self.assertEqual((kind, count), (1, 1), "the group holds %d images" % count)
+        width, height, _, _, _, bits, size, image_id = struct.unpack_from("<BBBBHHIH", group, 6)
+        self.assertEqual((width, height, bits), (32, 32, 24))
         with open(ICON, "rb") as f:
-            self.assertEqual(icon, f.read(), "the first icon group is not the program's 32x32 icon")
+            ico = f.read()
+        self.assertEqual(size, len(ico) - 22)
+        self.assertEqual(resource(3, str(image_id)), ico[22:], "the icon's image differs from %s" % ICON)
 
     def test_version_record(self):
         strings = version_strings(resource(16))

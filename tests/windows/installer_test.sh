@@ -8,13 +8,14 @@
 #   installer_test.sh SETUP_EXE MAKENSIS_SCRIPT STAGE_DIR WORK_DIR [VERSION]
 # VERSION defaults to the one in SETUP_EXE's name (Corvane-VERSION-win64-setup.exe).
 # Needs a display (Xvfb will do); MAKENSIS names makensis if not on PATH.
-set -euo pipefail
+set -eEuo pipefail
+trap 'echo "FAIL: unexpected error at line $LINENO: $BASH_COMMAND"' ERR
 
 if [ $# -lt 4 ] || [ $# -gt 5 ]; then
   echo "usage: $0 SETUP_EXE MAKENSIS_SCRIPT STAGE_DIR WORK_DIR [VERSION]" >&2
   exit 2
 fi
-setup=$(realpath "$1") script=$(realpath "$2") stage=$(realpath "$3")
+setup=$(realpath -m "$1") script=$(realpath -m "$2") stage=$(realpath -m "$3")
 work=$(realpath -m "$4")
 version=${5:-}
 if [ -z "$version" ]; then
@@ -44,6 +45,11 @@ fail() {
 die() {
   echo "FAIL: $*"
   exit 1
+}
+verify() { # PASS_MESSAGE FAIL_MESSAGE COMMAND...
+  local good=$1 bad=$2
+  shift 2
+  if "$@"; then pass "$good"; else fail "$bad"; fi
 }
 expect() { # WHAT ACTUAL EXPECTED
   if [ "$2" = "$3" ]; then pass "$1 = $3"; else fail "$1 is '$2', not '$3'"; fi
@@ -179,10 +185,11 @@ InstallLocation|$win
 NoModify|0x1
 NoRepair|0x1
 EOF
-  # KiB of what was installed; per-file rounding may add a little.
+  # KiB of what was installed (the stage and the uninstaller); per-file
+  # rounding may add a little.
   local size bytes low high
   size=$(($(entry_value EstimatedSize)))
-  bytes=$(cat "$dir"/* | wc -c)
+  bytes=$(($(cat "$stage"/* | wc -c) + $(stat -c %s "$dir/uninstall.exe" 2>/dev/null || echo 0)))
   low=$((bytes / 1024)) high=$((bytes / 1024 + 8))
   if [ "$size" -ge "$low" ] && [ "$size" -le "$high" ]; then
     pass "EstimatedSize = $size KiB (the files: $bytes bytes)"
@@ -194,14 +201,14 @@ EOF
 check_gone() { # DIR [USER_FILE]: the install is gone, but for the user's file
   local dir=$1 keep=${2:-}
   if [ -z "$keep" ]; then
-    [ ! -e "$dir" ] && pass "the folder is gone" || fail "left in $dir: $(ls -A "$dir" | tr '\n' ' ')"
+    verify "the folder is gone" "left in $dir: $(ls -A "$dir" 2>/dev/null | tr '\n' ' ')" [ ! -e "$dir" ]
   elif [ "$(ls -A "$dir" 2>/dev/null)" = "$keep" ]; then
     pass "the folder holds only the user's $keep"
   else
     fail "in $dir, expected only $keep, found: $(ls -A "$dir" 2>/dev/null | tr '\n' ' ')"
   fi
-  [ ! -e "$shortcut" ] && pass "the shortcut is gone" || fail "the shortcut is still there"
-  [ "$(count_entries)" = 0 ] && pass "the uninstall entry is gone" || fail "the uninstall entry is still there"
+  verify "the shortcut is gone" "the shortcut is still there" [ ! -e "$shortcut" ]
+  verify "the uninstall entry is gone" "the uninstall entry is still there" [ "$(count_entries)" = 0 ]
 }
 
 start=$EPOCHREALTIME
@@ -237,8 +244,8 @@ timed "make the prefix" "$wine_sh" cmd /c exit 0 || die "Wine can't start: $(cat
 
 echo "Silent install into Program Files"
 install "$setup"
-[ ! -e "$drive_c/Program Files (x86)/Corvane" ] && pass "nothing went to Program Files (x86)" ||
-  fail "files went to Program Files (x86)"
+verify "nothing went to Program Files (x86)" "files went to Program Files (x86)" \
+  [ ! -e "$drive_c/Program Files (x86)/Corvane" ]
 check_files "$default_dir"
 
 echo "Start-menu shortcut"
@@ -261,18 +268,19 @@ timed "makensis the $old_version installer" "$makensis" -V2 -DVERSION="$old_vers
   -DSTAGE="$stage" -DOUTFILE="$older" -DEXTRA_FILE="$work/old-notes.txt" "$script" ||
   die "makensis failed: $(cat "$work/last.log")"
 install "$older" "/D=$custom_win"
-[ -f "$custom_dir/old-notes.txt" ] && pass "the $old_version release installed old-notes.txt" ||
-  die "the $old_version release did not install into $custom_dir"
+[ -f "$custom_dir/old-notes.txt" ] || die "the $old_version release did not install into $custom_dir"
+pass "the $old_version release installed old-notes.txt"
 if read_entry; then
   expect "DisplayVersion before the upgrade" "$(entry_value DisplayVersion)" "$old_version"
 else
   fail "the $old_version release made no uninstall entry"
 fi
 install "$setup"
-[ ! -e "$custom_dir/old-notes.txt" ] && pass "old-notes.txt of $old_version is gone" ||
-  fail "old-notes.txt of $old_version is still there"
-[ ! -e "$default_dir" ] && pass "the upgrade stayed in $custom_win" ||
-  fail "the upgrade went to $default_win rather than the older release's folder"
+[ ! -e "$default_dir" ] || die "the upgrade went to $default_win rather than the older release's $custom_win"
+[ -f "$custom_dir/uninstall.exe" ] || die "the upgrade left no uninstall.exe in $custom_win"
+pass "the upgrade stayed in $custom_win"
+verify "old-notes.txt of $old_version is gone" "old-notes.txt of $old_version is still there" \
+  [ ! -e "$custom_dir/old-notes.txt" ]
 check_files "$custom_dir"
 check_shortcut "$custom_win"
 check_entry "$custom_win" "$custom_dir"
@@ -282,9 +290,9 @@ echo "Uninstall with a file of the user's in the folder"
 printf 'my own notes\r\n' >"$custom_dir/my-notes.txt"
 uninstall "$custom_dir"
 check_gone "$custom_dir" my-notes.txt
-cmp -s "$custom_dir/my-notes.txt" <(printf 'my own notes\r\n') && pass "the user's file is unchanged" ||
-  fail "the user's file was changed"
+verify "the user's file is unchanged" "the user's file is gone or changed" \
+  cmp -s "$custom_dir/my-notes.txt" <(printf 'my own notes\r\n')
 
 awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "Took %.0f s\n", b - a }'
 echo "installer_test: $passed passed, $failed failed"
-[ "$failed" = 0 ]
+[ "$failed" = 0 ] || exit 1
