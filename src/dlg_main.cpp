@@ -34,6 +34,8 @@ dlgMain::dlgMain(wxWindow* parent)
     // Bound after the picker's own handler, so it runs first (see OnPathTyped).
     if (m_fpWadFile && m_fpWadFile->GetTextCtrl())
         m_fpWadFile->GetTextCtrl()->Bind(wxEVT_TEXT, &dlgMain::OnPathTyped, this);
+    if (m_fpWadFile && m_fpWadFile->GetPickerCtrl())
+        m_fpWadFile->GetPickerCtrl()->Bind(wxEVT_FILEPICKER_CHANGED, &dlgMain::OnFileChosen, this);
 
     if (LoadHashes() != 0)
         Close(false);
@@ -131,6 +133,19 @@ void dlgMain::OnPathTyped(wxCommandEvent& WXUNUSED(event))
     m_fpWadFile->SetWindowStyleFlag(style & ~wxFLP_CHANGE_DIR);
     m_fpWadFile->UpdatePickerFromTextCtrl();
     m_fpWadFile->SetWindowStyleFlag(style);
+}
+
+// A file chosen in the picker's dialog makes its folder the working
+// directory. GTK's dialog does that itself; Windows' newer file dialog (and
+// Wine's) leaves it to the program.
+void dlgMain::OnFileChosen(wxFileDirPickerEvent& event)
+{
+    event.Skip(); // the picker then shows the path in its field
+    if (!m_fpWadFile->HasFlag(wxFLP_CHANGE_DIR))
+        return;
+    const wxString folder = wxFileName(event.GetPath()).GetPath();
+    if (!folder.empty() && wxFileName::DirExists(folder))
+        wxSetWorkingDirectory(folder);
 }
 
 void dlgMain::ClearChecks(wxCheckListBox* list)

@@ -7,6 +7,7 @@
 #include <vector>
 
 class wxCheckListBox;
+class wxFileDirPickerEvent;
 class wxFilePickerCtrl;
 
 // The main window: built from the layout resource "dlgmain"; owns the hash
@@ -21,6 +22,7 @@ private:
     void OnCheck(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnPathTyped(wxCommandEvent& event);
+    void OnFileChosen(wxFileDirPickerEvent& event);
     void ClearChecks(wxCheckListBox* list);
     int LoadHashes();
 

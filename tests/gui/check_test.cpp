@@ -355,4 +355,25 @@ TEST_F(FileCheck, TypedPathIsCheckedWithoutChangingFolder)
     EXPECT_EQ(Ticked(m_names), (std::vector<wxString>{"Doom", "Doom Copy"}));
 }
 
+// A file chosen in the picker's dialog: the button reports it as the dialog
+// does, and the file's folder becomes the working directory, on every
+// platform, whatever the dialog did itself.
+TEST_F(FileCheck, ChosenFileMovesTheWorkingDirectory)
+{
+    const wxString path = Wad(kAbc, "chosen.wad");
+    ASSERT_TRUE(wxSetWorkingDirectory("/"));
+    wxFilePickerWidget* button = wxDynamicCast(m_picker->GetPickerCtrl(), wxFilePickerWidget);
+    ASSERT_NE(button, nullptr);
+
+    button->SetPath(path);
+    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, button, button->GetId(), path);
+    button->GetEventHandler()->ProcessEvent(chosen);
+
+    EXPECT_EQ(wxGetCwd(), wxFileName(path).GetPath());
+    EXPECT_EQ(m_picker->GetTextCtrl()->GetValue(), path) << "the picker's own handler didn't run";
+    EXPECT_TRUE(m_log->Errors().empty()) << m_log->Errors().front();
+    Check();
+    EXPECT_EQ(Ticked(m_names), (std::vector<wxString>{"Doom", "Doom Copy"}));
+}
+
 } // namespace
