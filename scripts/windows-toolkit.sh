@@ -66,12 +66,8 @@ source_version() {
 
 pkg_version() { dpkg-query -W -f='${Version}' "$1"; }
 
-# The cache is complete when its manifest lists every file with its digest.
-write_manifest() {
-  (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum) >"$1.manifest"
-  mv "$1.manifest" "$1/.corvane-manifest"
-}
-cache_ok() { [ -f "$1/.corvane-manifest" ] && (cd "$1" && sha256sum --quiet --strict -c .corvane-manifest >/dev/null 2>&1); }
+# shellcheck source=toolkit-cache.sh
+. "$root/scripts/toolkit-cache.sh"
 
 wx_options=(
   -DCMAKE_BUILD_TYPE=Release
