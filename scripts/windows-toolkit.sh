@@ -69,13 +69,14 @@ pkg_version() { dpkg-query -W -f='${Version}' "$1"; }
 # shellcheck source=toolkit-cache.sh
 . "$root/scripts/toolkit-cache.sh"
 
+# The static zlib by name: CMake's Windows platform rules prefer libz.dll.a.
+zlib_static=(-DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include)
 wx_options=(
   -DCMAKE_BUILD_TYPE=Release
   -DwxBUILD_SHARED=OFF -DwxBUILD_MONOLITHIC=OFF -DwxBUILD_PRECOMP=ON
   -DwxBUILD_SAMPLES=OFF -DwxBUILD_TESTS=OFF -DwxBUILD_DEMOS=OFF -DwxBUILD_BENCHMARKS=OFF
   -DwxUSE_ZLIB=sys -DwxUSE_LIBPNG=sys -DwxUSE_EXPAT=sys
-  # The static zlib by name: CMake's Windows platform rules prefer libz.dll.a.
-  -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include
+  "${zlib_static[@]}"
   -DwxUSE_LIBJPEG=OFF -DwxUSE_LIBTIFF=OFF -DwxUSE_LIBWEBP=OFF -DwxUSE_LIBLZMA=OFF
   -DwxUSE_REGEX=OFF -DwxUSE_NANOSVG=OFF
   -DwxUSE_STC=OFF -DwxUSE_WEBVIEW=OFF -DwxUSE_MEDIACTRL=OFF -DwxUSE_OPENGL=OFF -DwxUSE_GLCANVAS=OFF
@@ -104,8 +105,16 @@ fetch() {
   (cd "$work/src" && apt-get source -qq --download-only "$1=$2" >&2 &&
     dpkg-source -x "$(ls "$1"_*.dsc | head -n 1)" "$1" >&2)
 }
-cmake_cross() { cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCORVANE_WIN_PREFIX="$prefix" \
-  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release "$@" >&2; }
+# cross_build NAME SOURCE_DIR CMAKE_OPTIONS...: configures, builds and
+# installs one source tree into the prefix.
+cross_build() {
+  local build=$work/$1-build src=$2
+  shift 2
+  cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCORVANE_WIN_PREFIX="$prefix" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release "$@" -S "$src" -B "$build" >&2
+  cmake --build "$build" -j"$jobs" >&2
+  cmake --install "$build" >&2
+}
 timed() {
   local start=$SECONDS
   "$@"
@@ -117,30 +126,22 @@ build_expat() {
   local src=$work/src/expat/expat
   # The config header must give XML_DTD and XML_NS a value: sources test "#if XML_DTD == 1".
   sed -i -E 's/^#cmakedefine (XML_DTD|XML_NS)$/#cmakedefine \1 1/' "$src/expat_config.h.cmake"
-  cmake_cross -S "$src" -B "$work/expat-build" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
-    -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_FUZZERS=OFF
-  cmake --build "$work/expat-build" -j"$jobs" >&2
-  cmake --install "$work/expat-build" >&2
+  cross_build expat "$src" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+    -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_FUZZERS=OFF
   cp "$src/COPYING" "$prefix/share/licenses/expat.txt"
 }
 
 build_png() {
   fetch libpng1.6 "$png_version"
   local src=$work/src/libpng1.6
-  cmake_cross -S "$src" -B "$work/png-build" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-    -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
-    -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include
-  cmake --build "$work/png-build" -j"$jobs" >&2
-  cmake --install "$work/png-build" >&2
+  cross_build png "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF "${zlib_static[@]}"
   cp "$src/LICENSE" "$prefix/share/licenses/libpng.txt"
 }
 
 build_wx() {
   fetch wxwidgets3.2 "$wx_version"
   local src=$work/src/wxwidgets3.2
-  cmake_cross -S "$src" -B "$work/wx-build" "${wx_options[@]}"
-  cmake --build "$work/wx-build" -j"$jobs" >&2
-  cmake --install "$work/wx-build" >&2
+  cross_build wx "$src" "${wx_options[@]}"
   cp "$src/docs/licence.txt" "$prefix/share/licenses/wxWidgets.txt"
   cp /usr/share/doc/libz-mingw-w64-dev/copyright "$prefix/share/licenses/zlib.txt"
 }
@@ -156,9 +157,7 @@ build_toolkit() {
 
 build_gtest() {
   fetch googletest "$gtest_version"
-  cmake_cross -S "$work/src/googletest" -B "$work/gtest-build" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
-  cmake --build "$work/gtest-build" -j"$jobs" >&2
-  cmake --install "$work/gtest-build" >&2
+  cross_build gtest "$work/src/googletest" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 }
 
 # cached NAME BUILD_FUNCTION: sets prefix to the cache folder NAME, built by

@@ -2,6 +2,7 @@
 // mode), 64-bit offsets, wide file names, and texts narrowed through the ANSI
 // code page. Runs under Wine in the test command.
 #include "md5.h"
+#include "rfc1321_suite.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +17,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-struct Known
-{
-    const char* bytes;
-    const char* digest;
-};
-
-// RFC 1321, appendix A.5.
-const Known kRfc1321[] = {
-    {"", "D41D8CD98F00B204E9800998ECF8427E"},
-    {"a", "0CC175B9C0F1B6A831C399E269772661"},
-    {"abc", "900150983CD24FB0D6963F7D28E17F72"},
-    {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
-    {"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "D174AB98D277D9F5A5611C2C9F419D9F"},
-    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-     "57EDF4A22BE3C955AC49DA2E2107B67A"},
-};
 
 wxString Utf8(const char* text)
 {
@@ -54,13 +37,13 @@ std::string ControlBytes()
 TEST(WindowsDigest, Rfc1321SuiteAsFilesAndTexts)
 {
     TempDir dir;
-    for (const Known& k : kRfc1321)
+    for (const Rfc1321Case& c : kRfc1321Suite)
     {
-        SCOPED_TRACE(k.bytes);
-        const std::string path = dir.Write("suite.bin", k.bytes);
-        EXPECT_EQ(wxMD5::GetFileDigest(wxFileName(path)), k.digest);
+        SCOPED_TRACE(c.message);
+        const std::string path = dir.Write("suite.bin", c.message);
+        EXPECT_EQ(wxMD5::GetFileDigest(wxFileName(path)), c.digest);
         // The empty text has no digest at all.
-        EXPECT_EQ(wxMD5::GetTextDigest(k.bytes), *k.bytes ? k.digest : "");
+        EXPECT_EQ(wxMD5::GetTextDigest(c.message), *c.message ? c.digest : "");
     }
 }
 
