@@ -4,6 +4,7 @@
 #include "match.h"
 #include "md5.h"
 
+#include <wx/button.h>
 #include <wx/checklst.h>
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -36,6 +37,7 @@ dlgMain::dlgMain(wxWindow* parent)
         m_fpWadFile->GetTextCtrl()->Bind(wxEVT_TEXT, &dlgMain::OnPathTyped, this);
     if (m_fpWadFile && m_fpWadFile->GetPickerCtrl())
         m_fpWadFile->GetPickerCtrl()->Bind(wxEVT_FILEPICKER_CHANGED, &dlgMain::OnFileChosen, this);
+    Bind(wxEVT_CHAR_HOOK, &dlgMain::OnCharHook, this);
 
     if (LoadHashes() != 0)
         Close(false);
@@ -146,6 +148,32 @@ void dlgMain::OnFileChosen(wxFileDirPickerEvent& event)
     const wxString folder = wxFileName(event.GetPath()).GetPath();
     if (!folder.empty() && wxFileName::DirExists(folder))
         wxSetWorkingDirectory(folder);
+}
+
+// Alt with a button's marked letter (_Check, _About) presses that button. GTK
+// does this by itself; Windows does it only for the children of a panel, and
+// these buttons sit on the frame.
+void dlgMain::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetModifiers() == wxMOD_ALT)
+    {
+        for (const char* name : {"wxID_BUFILECHECK", "wxID_BUABOUT"})
+        {
+            wxButton* button = wxDynamicCast(FindWindow(XRCID(name)), wxButton);
+            if (!button || !button->IsShownOnScreen() || !button->IsEnabled())
+                continue;
+            wxString text;
+            const int marked = wxControl::FindAccelIndex(button->GetLabel(), &text);
+            if (marked != wxNOT_FOUND && wxToupper(text[marked]) == wxToupper(event.GetKeyCode()))
+            {
+                wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+                click.SetEventObject(button);
+                button->Command(click);
+                return;
+            }
+        }
+    }
+    event.Skip();
 }
 
 void dlgMain::ClearChecks(wxCheckListBox* list)

@@ -23,6 +23,7 @@ private:
     void OnAbout(wxCommandEvent& event);
     void OnPathTyped(wxCommandEvent& event);
     void OnFileChosen(wxFileDirPickerEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void ClearChecks(wxCheckListBox* list);
     int LoadHashes();
 

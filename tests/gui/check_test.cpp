@@ -376,4 +376,33 @@ TEST_F(FileCheck, ChosenFileMovesTheWorkingDirectory)
     EXPECT_EQ(Ticked(m_names), (std::vector<wxString>{"Doom", "Doom Copy"}));
 }
 
+// Alt with the marked letter of Check presses it, wherever the focus is;
+// another letter presses nothing.
+TEST_F(FileCheck, AltWithTheMarkedLetterPressesCheck)
+{
+    Choose(Wad(kAbc));
+    wxTextCtrl* field = m_picker->GetTextCtrl();
+    wxUIActionSimulator sim;
+    sim.MouseMove(field->GetScreenRect().GetLeftTop() + wxPoint(10, 10));
+    Yield();
+    sim.MouseClick();
+    Yield();
+
+    ASSERT_TRUE(sim.Char('x', wxMOD_ALT));
+    Yield();
+    ExpectNoTicks();
+    ASSERT_TRUE(sim.Char('c', wxMOD_ALT));
+    Yield();
+    EXPECT_EQ(Ticked(m_names), (std::vector<wxString>{"Doom", "Doom Copy"}));
+
+    Choose(Path("missing.wad"));
+    wxTEST_DIALOG(
+        {
+            sim.Char('c', wxMOD_ALT);
+            Yield();
+        },
+        NoFile());
+    ExpectNoTicks();
+}
+
 } // namespace

@@ -305,12 +305,26 @@ class MainWindow(WineCase):
         if ticked != expected:
             self.fail_shot("ticked rows (game, version): %s, expected %s" % (ticked, expected))
 
-    def check_and_expect(self, enter, path, verdict, shot):
-        """Enters path, presses Check and expects the verdict: the rows ticked
-        in each list, or the icon of the box titled "Corvane"."""
+    def press_check(self):
+        self.click(self.check)
+
+    def press_alt_c(self):
+        # The focus is still in the field, where the path went. Alt is held
+        # a moment before the letter, as a hand does: Wine takes a chord sent
+        # at once for the letter alone the first time.
+        xdotool("keydown", "alt")
+        time.sleep(0.3)
+        xdotool("key", "c")
+        time.sleep(0.3)
+        xdotool("keyup", "alt")
+
+    def check_and_expect(self, enter, path, verdict, shot, press=None):
+        """Enters path, presses Check (by default a click) and expects the
+        verdict: the rows ticked in each list, or the icon of the box titled
+        "Corvane"."""
         enter(path)
         time.sleep(0.3)
-        self.click(self.check)
+        (press or self.press_check)()
         if isinstance(verdict, tuple):
             self.wait_ticks(verdict)
             time.sleep(1.0)
@@ -338,12 +352,17 @@ class CheckingFiles(MainWindow):
             ("known in a non-ASCII folder", self.paste_path, os.path.join(NON_ASCII, "doom.wad"),
              ({0}, {1}), "windows-non-ascii.png"),
             ("a folder", self.type_path, "folder.wad", "error", "windows-folder.png"),
+            # Alt and the marked letter press Check from the field.
+            ("known, Alt+C", self.type_path, "heretic.wad", ({1}, {0}), "windows-alt-c.png",
+             self.press_alt_c),
+            ("missing, Alt+C", self.type_path, "missing.wad", "error", "windows-alt-c-missing.png",
+             self.press_alt_c),
         ]
-        for name, enter, path, verdict, shot in cases:
+        for name, enter, path, verdict, shot, *press in cases:
             self.case = name
             with self.subTest(name):
                 try:
-                    self.check_and_expect(enter, os.path.join(small, path), verdict, shot)
+                    self.check_and_expect(enter, os.path.join(small, path), verdict, shot, *press)
                 finally:
                     for _, box in self.boxes():
                         self.answer(box)
