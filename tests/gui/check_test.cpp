@@ -83,6 +83,15 @@ protected:
     }
     void Choose(const wxString& path) { m_picker->SetPath(path); }
     void Check() { Click("wxID_BUFILECHECK"); }
+    // A real click near the window's top left corner: the focus goes there.
+    void ClickInto(wxWindow* window)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(window->GetScreenRect().GetLeftTop() + wxPoint(10, 10));
+        Yield();
+        sim.MouseClick();
+        Yield();
+    }
 
     static std::vector<wxString> Ticked(wxCheckListBox* list)
     {
@@ -340,10 +349,7 @@ TEST_F(FileCheck, TypedPathIsCheckedWithoutChangingFolder)
     ASSERT_NE(field, nullptr);
 
     wxUIActionSimulator sim;
-    sim.MouseMove(field->GetScreenRect().GetLeftTop() + wxPoint(10, 10));
-    Yield();
-    sim.MouseClick();
-    Yield();
+    ClickInto(field);
     ASSERT_TRUE(sim.Text(path.utf8_str()));
     Yield();
 
@@ -381,12 +387,9 @@ TEST_F(FileCheck, ChosenFileMovesTheWorkingDirectory)
 TEST_F(FileCheck, AltWithTheMarkedLetterPressesCheck)
 {
     Choose(Wad(kAbc));
-    wxTextCtrl* field = m_picker->GetTextCtrl();
+    ASSERT_NE(m_picker->GetTextCtrl(), nullptr);
+    ClickInto(m_picker->GetTextCtrl());
     wxUIActionSimulator sim;
-    sim.MouseMove(field->GetScreenRect().GetLeftTop() + wxPoint(10, 10));
-    Yield();
-    sim.MouseClick();
-    Yield();
 
     ASSERT_TRUE(sim.Char('x', wxMOD_ALT));
     Yield();
