@@ -90,15 +90,16 @@ png_version=$(source_version libpng1.6)
 expat_version=$(source_version expat)
 gtest_version=$(source_version googletest)
 compilers="zlib=$(pkg_version libz-mingw-w64-dev) gcc=$(pkg_version g++-mingw-w64-x86-64-posix)"
+crt=$(pkg_version mingw-w64-x86-64-dev)
+toolchain_text=$(cat "$toolchain")
 wx_key=$( {
   echo "wx=$wx_version png=$png_version expat=$expat_version"
   echo "$compilers"
-  echo "crt=$(pkg_version mingw-w64-x86-64-dev)"
-  printf '%s\n' "${wx_options[@]}"
-  cat "$toolchain"
+  echo "crt=$crt"
+  printf '%s\n' "${wx_options[@]}" "$toolchain_text"
 } | sha256sum | cut -c1-12)
-gtest_key=$(printf 'gtest=%s %s crt=%s\n%s\n' "$gtest_version" "$compilers" \
-  "$(pkg_version mingw-w64-x86-64-dev)" "$(cat "$toolchain")" | sha256sum | cut -c1-12)
+gtest_key=$(printf 'gtest=%s %s crt=%s\n%s\n' "$gtest_version" "$compilers" "$crt" "$toolchain_text" |
+  sha256sum | cut -c1-12)
 
 fetch() {
   # dpkg-source applies Debian's own patches: they are part of the package.
