@@ -11,6 +11,8 @@ import subprocess
 import sys
 import unittest
 
+import pe_resources
+
 EXE, ICON, VERSION = sys.argv[1:4]
 del sys.argv[1:4]
 
@@ -28,46 +30,7 @@ def run(*args):
 
 
 def resource(kind, name=None):
-    args = ["wrestool", "-x", "--raw", "-t", str(kind)]
-    if name:
-        args += ["-n", name]
-    return run(*args, EXE)
-
-
-def align4(n):
-    return (n + 3) & ~3
-
-
-def version_block(blob, offset):
-    """One block of a VS_VERSIONINFO resource: its key, value bytes and children."""
-    length, value_length, kind = struct.unpack_from("<HHH", blob, offset)
-    key_end = offset + 6
-    while blob[key_end:key_end + 2] != b"\0\0":
-        key_end += 2
-    key = blob[offset + 6:key_end].decode("utf-16-le")
-    value_at = align4(key_end + 2)
-    value_end = value_at + value_length * (2 if kind == 1 else 1)
-    children = []
-    child = align4(value_end)
-    while child < offset + length:
-        block = version_block(blob, child)
-        children.append(block)
-        child = align4(child + block["length"])
-    return {"key": key, "length": length, "children": children,
-            "value": blob[value_at:offset + length] if not children else blob[value_at:value_end]}
-
-
-def version_strings(blob):
-    """The StringFileInfo pairs: VS_VERSION_INFO > StringFileInfo > language > strings."""
-    root = version_block(blob, 0)
-    assert root["key"] == "VS_VERSION_INFO", root["key"]
-    pairs = {}
-    for info in root["children"]:
-        if info["key"] == "StringFileInfo":
-            for table in info["children"]:
-                for string in table["children"]:
-                    pairs[string["key"]] = string["value"].decode("utf-16-le").split("\0")[0]
-    return pairs
+    return pe_resources.resource(EXE, kind, name)
 
 
 class CorvaneExe(unittest.TestCase):
@@ -106,7 +69,7 @@ class CorvaneExe(unittest.TestCase):
         self.assertEqual(resource(3, str(image_id)), ico[22:], "the icon's image differs from %s" % ICON)
 
     def test_version_record(self):
-        strings = version_strings(resource(16))
+        strings = pe_resources.version_strings(EXE)
         expected = {
             "ProductName": "Corvane",
             "InternalName": "Corvane",

@@ -215,22 +215,7 @@ start=$EPOCHREALTIME
 echo "Installer $(basename "$setup"), version $version, prefix $prefix"
 
 echo "Version record of the installer"
-"$python" - "$setup" >"$work/version" <<'EOF'
-import sys
-data = open(sys.argv[1], "rb").read()
-# StringFileInfo entries: a UTF-16 key, NULs up to a 4-byte boundary, the value.
-for key in ("ProductName", "ProductVersion", "FileDescription"):
-    at = data.find((key + "\0").encode("utf-16-le"))
-    value = ""
-    if at >= 0:
-        at += 2 * len(key) + 2
-        at += (4 - at % 4) % 4
-        end = at
-        while end + 1 < len(data) and data[end:end + 2] != b"\0\0":
-            end += 2
-        value = data[at:end].decode("utf-16-le")
-    print(f"{key}|{value}")
-EOF
+"$python" "$here/pe_resources.py" "$setup" >"$work/version" || die "no version record in $setup"
 while IFS='|' read -r name value; do
   case $name in
     ProductName) expect "$name" "$value" Corvane ;;
