@@ -1,4 +1,5 @@
 #include "md5.h"
+#include "md5_functions.h"
 
 #include <wx/app.h>
 #include <wx/file.h>
@@ -9,13 +10,6 @@
 
 namespace
 {
-
-struct MD5Context
-{
-    uint32_t state[4];
-    uint32_t count[2]; // bits fed so far, modulo 2^64, low word first
-    unsigned char block[64];
-};
 
 inline uint32_t Load32(const unsigned char* p)
 {
@@ -154,6 +148,8 @@ MD5_TRANSFORM_INLINE void MD5Transform(uint32_t state[4], const unsigned char bl
 #undef MD5_I
 #undef MD5_TRANSFORM_INLINE
 
+} // namespace
+
 void MD5Init(MD5Context* ctx)
 {
     ctx->state[0] = 0x67452301;
@@ -210,6 +206,9 @@ void MD5Final(unsigned char digest[16], MD5Context* ctx)
     for (int i = 0; i < 4; ++i)
         Store32(digest + 4 * i, ctx->state[i]);
 }
+
+namespace
+{
 
 // wxYield() is exactly this call, but it is defined in the GUI library and
 // the core links only wxBase. Not through wxTheApp either: that casts to the

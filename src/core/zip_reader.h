@@ -1,0 +1,41 @@
+#pragma once
+
+#include "byte_source.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+// A member of a zip archive whose name ends in ".wad" (case ignored).
+struct ZipMember
+{
+    wxString name;           // the stored path, decoded from UTF-8 or code page 437
+    uint64_t size = 0;       // uncompressed size, as the central directory gives it
+    uint64_t packedSize = 0; // compressed size
+    wxString md5;            // MD5 of the inflated bytes, 32 upper-case hex digits; empty when not read
+    wxString problem;        // why md5 is empty: "encrypted", "compressed with method 14 (LZMA)",
+                             // "damaged (CRC-32 mismatch)", "larger than 2 GiB", ...
+};
+
+// What the central directory of a zip archive says.
+struct ZipListing
+{
+    bool readable = false;         // the end record and central directory were found and sane
+    wxString problem;              // why not, for the diagnosis: "no central directory (cut short?)", ...
+    uint64_t entries = 0;          // members of any kind
+    std::vector<ZipMember> wads;   // the ".wad" members, in central-directory order
+};
+
+struct ZipLimits
+{
+    uint64_t centralDirectoryBytes = 16u << 20; // read at most this much directory
+    size_t maxWads = 64;                        // digest at most this many .wad members
+    uint64_t maxMemberSize = uint64_t(2) << 30; // don't inflate a member larger than this
+};
+
+// Reads the archive's end record and central directory with bounded reads,
+// and inflates each .wad member (stored or deflated) through zlib to take its
+// MD5, checking the member's CRC-32. Never reads the archive whole into memory
+// and never writes to disk.
+ZipListing ReadZip(ByteSource& source, const ZipLimits& limits = ZipLimits());
