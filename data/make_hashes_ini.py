@@ -18,6 +18,11 @@ appear in the table, and each game's versions in table order:
     num=1
     ver0=1.9
     hash0=1cd63c5ddff1bf8ce844237f580e9cf3
+    size0=11159840
+
+"sizeN" is written where the table's optional size_bytes column gives the
+file's size; Corvane uses it to name the nearest known release of a file that
+matches nothing.
 
 Before writing anything the script checks the table and stops with the line
 number of the first fault: every digest must be 32 hexadecimal digits and
@@ -25,7 +30,8 @@ appear once; every name and label must read back unchanged through the INI
 reader (no "/", "[", "]", "=" in a game name, which also names its group; no
 backslash, quote, "$" or "%" anywhere; no blanks at either end); labels must be
 unique within a game, and spelled one way across games (the version list
-shows each label once, ignoring case).
+shows each label once, ignoring case); a size, where given, is a whole number
+of bytes above zero.
 
     python3 data/make_hashes_ini.py            # rewrite data/hashes.ini
     python3 data/make_hashes_ini.py --check    # fail if data/hashes.ini is stale
@@ -39,6 +45,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 REQUIRED_COLUMNS = ("game", "label", "md5", "sources")
 DIGEST = re.compile(r"[0-9a-fA-F]{32}")
+SIZE = re.compile(r"[1-9][0-9]{0,18}")
 # The INI reader unescapes backslashes, strips a leading quote and expands
 # environment variables in values; a game name is also a group header and a
 # path, so "/" nests groups and brackets or "=" break the header.
@@ -89,7 +96,7 @@ def read_table(path):
 
 
 def build_games(rows):
-    """Checks the rows; returns [(game, [(label, digest)])] in table order."""
+    """Checks the rows; returns [(game, [(label, digest, size)])] in table order."""
     games = {}  # lower-case name -> (name, versions)
     digests = {}  # lower-case digest -> line
     spellings = {}  # lower-case label -> (label, line), across games
@@ -103,6 +110,9 @@ def build_games(rows):
             raise TableError(f"line {line}: no source for {digest}")
         if not DIGEST.fullmatch(digest):
             raise TableError(f"line {line}: digest {digest!r} is not 32 hexadecimal digits")
+        size = row.get("size_bytes", "")
+        if size and not SIZE.fullmatch(size):
+            raise TableError(f"line {line}: size {size!r} is not a whole number of bytes")
         digest = digest.lower()
         if digest in digests:
             raise TableError(f"line {line}: digest {digest} is already on line {digests[digest]}")
@@ -114,7 +124,7 @@ def build_games(rows):
                 f"line {line}: game name {name!r} differs from {games[key][0]!r} only in case"
             )
         versions = games.setdefault(key, (name, []))[1]
-        for other, _ in versions:
+        for other, _, _ in versions:
             if other.lower() == label.lower():
                 raise TableError(f"line {line}: {name} already has the label {other!r}")
         first = spellings.setdefault(label.lower(), (label, line))
@@ -122,7 +132,7 @@ def build_games(rows):
             raise TableError(
                 f"line {line}: label {label!r} is spelled {first[0]!r} on line {first[1]}"
             )
-        versions.append((label, digest))
+        versions.append((label, digest, size))
     return list(games.values())
 
 
@@ -131,8 +141,10 @@ def render(games):
     out += [f"section{n}={name}\n" for n, (name, _) in enumerate(games)]
     for name, versions in games:
         out += ["\n", f"[{name}]\n", f"num={len(versions)}\n"]
-        for m, (label, digest) in enumerate(versions):
+        for m, (label, digest, size) in enumerate(versions):
             out += [f"ver{m}={label}\n", f"hash{m}={digest}\n"]
+            if size:
+                out.append(f"size{m}={size}\n")
     return "".join(out)
 
 

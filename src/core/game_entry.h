@@ -5,11 +5,13 @@
 #include <vector>
 
 // One version of a game: its label and the MD5 digest of its file, as written
-// in the hash list (case and length untouched).
+// in the hash list (case and length untouched), and the file's size in bytes
+// where the list gives it (0 where it doesn't).
 struct VersionEntry
 {
     wxString version;
     wxString hash;
+    unsigned long long size = 0;
 };
 
 // One game: its name and its versions, in the order of the file's keys.

@@ -154,6 +154,26 @@ private:
     wxConvAuto m_auto;
 };
 
+// A size is decimal digits alone (blanks around them aside), at least one
+// byte; anything else is ignored, as a bad count is.
+unsigned long long ReadSize(const wxFileConfig& config, const wxString& key)
+{
+    wxString text;
+    if (!config.Read(key, &text))
+        return 0;
+    text.Trim(true).Trim(false);
+    if (text.empty() || text.length() > 19)
+        return 0;
+    unsigned long long size = 0;
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        if (*it < '0' || *it > '9')
+            return 0;
+        size = size * 10 + static_cast<unsigned>(*it - '0');
+    }
+    return size;
+}
+
 HashList Refused(const wxString& problem)
 {
     HashList list;
@@ -204,6 +224,7 @@ HashList ReadHashList(wxInputStream& stream, const HashListLimits& limits)
     KeyMaker sectionKey(L"section");
     KeyMaker versionKey(L"ver");
     KeyMaker hashKey(L"hash");
+    KeyMaker sizeKey(L"size");
     for (long n = 0; n < count; ++n)
     {
         GameEntry& game = list.games[n];
@@ -230,6 +251,7 @@ HashList ReadHashList(wxInputStream& stream, const HashListLimits& limits)
             VersionEntry& entry = game.versions[m];
             entry.version = config.Read(versionKey(m), entry.version);
             entry.hash = config.Read(hashKey(m), entry.hash);
+            entry.size = ReadSize(config, sizeKey(m));
             labels.Add(entry.version);
         }
         config.SetPath("/Main");

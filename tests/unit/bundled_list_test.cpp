@@ -126,11 +126,30 @@ TEST(BundledList, FindsEveryRowOfTheTableAsItsGameAndLabel)
     }
 }
 
+TEST(BundledList, GivesEachReleaseTheSizeTheTableGives)
+{
+    const HashList list = ReadHashListFile(kIni);
+    ASSERT_EQ(list.result, HashList::Loaded) << list.problem;
+    size_t sized = 0;
+    for (const TableRow& row : ReadTable(kTable))
+        for (const GameEntry& game : list.games)
+            for (const VersionEntry& entry : game.versions)
+                if (entry.hash.IsSameAs(row.md5, false))
+                {
+                    EXPECT_EQ(std::to_string(entry.size), row.size.empty() ? "0" : row.size.utf8_string())
+                        << "known-iwads.tsv line " << row.line;
+                    sized += entry.size != 0;
+                }
+    // Most releases have a published size; the nearest-release diagnosis needs them.
+    EXPECT_GE(sized, 110u);
+}
+
 const char* const kHeader = "game\tversion\tlabel\tfilename\tsize_bytes\tmd5\tsources\n";
 
-std::string Row(const std::string& game, const std::string& label, const std::string& md5)
+std::string Row(const std::string& game, const std::string& label, const std::string& md5,
+                const std::string& size = "1")
 {
-    return game + "\tdescription\t" + label + "\tFILE.WAD\t1\t" + md5 + "\tsome source\n";
+    return game + "\tdescription\t" + label + "\tFILE.WAD\t" + size + "\t" + md5 + "\tsome source\n";
 }
 
 TEST(MakeHashesIni, ValidTableReadsBackUnchangedThroughTheReader)
@@ -139,16 +158,18 @@ TEST(MakeHashesIni, ValidTableReadsBackUnchangedThroughTheReader)
     // use, a game whose rows are apart, a label shared by two games, and a
     // digest in upper case; the table saved with a byte-order mark.
     const std::vector<TableRow> rows = {
-        {0, "Final Doom: TNT Evilution", "1.9 (id Anthology)", "1D39E405BF6EE3DF69A8D2646C8D5C49"},
-        {0, "Chex Quest", "1.0", "25485721882b050afa96a56e5758dd52"},
-        {0, "Final Doom: TNT Evilution", "Shareware 0.99/1.0", "90facab21eede7981be10790e3f82da2"},
+        {0, "Final Doom: TNT Evilution", "1.9 (id Anthology)", "1D39E405BF6EE3DF69A8D2646C8D5C49",
+         "18654796"},
+        {0, "Chex Quest", "1.0", "25485721882b050afa96a56e5758dd52", "12361532"},
+        {0, "Final Doom: TNT Evilution", "Shareware 0.99/1.0", "90facab21eede7981be10790e3f82da2", ""},
         {0, wxString::FromUTF8("Doom II Französisch"), "Xbox (Doom 3 Collector's Edition)",
-         "0c8758f102ccafe26a3040bee8ba5021"},
-        {0, "Chex Quest", "1.9 (id Anthology)", "3493be7e1e2588bc9c8b31eab2587a04"},
+         "0c8758f102ccafe26a3040bee8ba5021", "1"},
+        {0, "Chex Quest", "1.9 (id Anthology)", "3493be7e1e2588bc9c8b31eab2587a04", "9999999999999999999"},
     };
     std::string table = std::string("\xEF\xBB\xBF") + kHeader;
     for (const TableRow& row : rows)
-        table += Row(row.game.utf8_string(), row.label.utf8_string(), row.md5.utf8_string());
+        table += Row(row.game.utf8_string(), row.label.utf8_string(), row.md5.utf8_string(),
+                     row.size.utf8_string());
     TempDir dir;
     WriteBytes(dir.Path("t.tsv"), table);
     std::string messages;
@@ -163,6 +184,9 @@ TEST(MakeHashesIni, ValidTableReadsBackUnchangedThroughTheReader)
     ASSERT_EQ(list.games[0].versions.size(), 2u);
     EXPECT_EQ(list.games[0].versions[0].hash.utf8_string(), "1d39e405bf6ee3df69a8d2646c8d5c49");
     EXPECT_EQ(list.games[0].versions[1].version.utf8_string(), "Shareware 0.99/1.0");
+    EXPECT_EQ(list.games[0].versions[0].size, 18654796u);
+    EXPECT_EQ(list.games[0].versions[1].size, 0u); // no size in the table
+    EXPECT_EQ(list.games[1].versions[1].size, 9999999999999999999u);
     EXPECT_EQ(list.labels.size(), 4u); // "1.9 (id Anthology)" once
     for (const TableRow& row : rows)
     {
@@ -217,6 +241,10 @@ TEST(MakeHashesIni, RefusesAFaultyTableAndWritesNothing)
         {"no label column", "game\tmd5\tsources\nDoom\t1cd63c5ddff1bf8ce844237f580e9cf3\ts\n",
          "lacks the column(s) label"},
         {"no rows", h, "no rows"},
+        {"size not a number", h + ok + Row("Doom II", "1.9", "25e1459ca71d321525f84628f45ca8cd", "14 MB"),
+         "line 3: size '14 MB'"},
+        {"size zero", h + ok + Row("Doom II", "1.9", "25e1459ca71d321525f84628f45ca8cd", "0"),
+         "line 3: size '0'"},
     };
     for (const FaultyTable& c : cases)
     {

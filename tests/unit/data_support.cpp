@@ -42,7 +42,7 @@ std::vector<TableRow> ReadTable(const std::string& path)
             ADD_FAILURE() << path << " line " << number << ": no column " << name;
             return wxString();
         };
-        rows.push_back({number, column("game"), column("label"), column("md5")});
+        rows.push_back({number, column("game"), column("label"), column("md5"), column("size_bytes")});
     }
     return rows;
 }

@@ -19,6 +19,7 @@ struct TableRow
     wxString game;
     wxString label;
     wxString md5;
+    wxString size; // bytes, or empty where the table doesn't give it
 };
 
 // Reads the table; fails the calling test (and gives no rows) when the file

@@ -258,6 +258,47 @@ TEST_P(FileContent, StreamGivesWhatTheFileGives)
 INSTANTIATE_TEST_SUITE_P(HashList, FileContent, testing::ValuesIn(kContentCases),
                          [](const testing::TestParamInfo<ContentCase>& info) { return info.param.name; });
 
+// --- Sizes ------------------------------------------------------------------
+
+TEST(HashListSizes, DecimalBytesAreKeptAndAnythingElseIsIgnored)
+{
+    const struct
+    {
+        const char* value; // the text after "size0=", or nullptr for no key
+        unsigned long long size;
+    } cases[] = {
+        {nullptr, 0},
+        {"14604584", 14604584},
+        {"  14604584  ", 14604584},
+        {"9999999999999999999", 9999999999999999999ull},
+        {"", 0},
+        {"0", 0},
+        {"-1", 0},
+        {"+5", 0},
+        {"14,604,584", 0},
+        {"1e6", 0},
+        {"0x10", 0}, // not decimal
+        {"12 MB", 0},
+        {"99999999999999999999", 0}, // past 64 bits
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value ? c.value : "(no key)");
+        std::string ini = "[Main]\nnumsections=1\nsection0=Doom\n[Doom]\nnum=2\nver0=1.9\nhash0=aa\n";
+        if (c.value)
+            ini += std::string("size0=") + c.value + "\n";
+        ini += "ver1=1.2\nhash1=bb\nsize1=7\n";
+        const HashList list = ReadBytes(ini);
+        ASSERT_EQ(list.result, HashList::Loaded);
+        ASSERT_EQ(list.games.size(), 1u);
+        ASSERT_EQ(list.games[0].versions.size(), 2u);
+        EXPECT_EQ(list.games[0].versions[0].size, c.size);
+        // A bad size changes nothing else.
+        EXPECT_EQ(Render(list.games), "Doom{1.9=aa,1.2=bb}");
+        EXPECT_EQ(list.games[0].versions[1].size, 7u);
+    }
+}
+
 // --- numsections ------------------------------------------------------------
 
 struct CountCase
