@@ -1,0 +1,234 @@
+#include "diagnosis.h"
+
+#include "match.h"
+#include "nearest_release.h"
+
+namespace
+{
+
+wxString Bytes(unsigned long long n)
+{
+    return GroupDigits(n) + (n == 1 ? " byte" : " bytes");
+}
+
+wxString Plural(unsigned long long n, const char* one, const char* many)
+{
+    return GroupDigits(n) + " " + (n == 1 ? one : many);
+}
+
+wxString Named(const NearestRelease& release)
+{
+    return release.game + " " + release.versions;
+}
+
+// The game's name as a player would say it: "Doom II BFG Edition".
+wxString GameText(const GameGuess& game)
+{
+    return game.edition.empty() ? game.game : game.game + " " + game.edition;
+}
+
+wxString HeaderWord(const WadDirectory& wad)
+{
+    return wad.iwadHeader ? "IWAD" : "PWAD";
+}
+
+wxString WhatWadIs(const FileFacts& facts)
+{
+    const WadDirectory& wad = facts.wad;
+    const GameGuess& game = facts.game;
+    const wxString lumps = Plural(wad.lumps.size(), "lump", "lumps");
+    switch (game.kind)
+    {
+    case GameGuess::Game:
+        if (wad.iwadHeader)
+            return GameText(game) + " game data (IWAD, " + lumps + ").";
+        // Several real releases carry the PWAD word; the content decides.
+        return GameText(game) + " game data (" + lumps + "; its header says PWAD, as some releases' do).";
+    case GameGuess::AddOn:
+        return GameText(game) + " add-on data (" + HeaderWord(wad) + ", " + lumps +
+               "): it is loaded together with its game's IWAD.";
+    case GameGuess::Mod:
+        return wxString("A mod (PWAD") + (wad.iwadHeader ? ", though its header says IWAD" : "") + ") " +
+               (game.game.empty() ? wxString("") : "for " + game.game + " ") +
+               "rather than a game: it is loaded together with the game's IWAD.";
+    case GameGuess::Unknown:
+        break;
+    }
+    if (wad.lumpCount == 0 && wad.status == WadDirectory::Sound)
+        return "An empty WAD (" + HeaderWord(wad) + "): its header lists no lumps.";
+    if (wad.lumps.empty())
+        return "A WAD (" + HeaderWord(wad) + ") whose directory can't be read.";
+    return "A WAD (" + HeaderWord(wad) + ", " + lumps + ") of no game Corvane knows, without maps.";
+}
+
+wxString HowSound(const WadDirectory& wad)
+{
+    switch (wad.status)
+    {
+    case WadDirectory::Sound:
+        return wad.lumpCount == 0 ? wxString() : "Sound: the directory and every lump lie inside the file.";
+    case WadDirectory::BadHeader:
+        return wxString::Format("Damaged: its header gives %ld lumps with the directory at byte %ld.",
+                                long(wad.lumpCount), long(wad.directoryOffset));
+    case WadDirectory::DirectoryPastEnd:
+        return "Damaged or cut short: " + Bytes(wad.fileSize) + " present, the directory needs " +
+               GroupDigits(wad.bytesNeeded) + ".";
+    case WadDirectory::LumpsPastEnd:
+        return "Damaged or cut short: " + Bytes(wad.fileSize) + " present, its lumps need " +
+               GroupDigits(wad.bytesNeeded) + " (" + Plural(wad.lumpsPastEnd, "lump reaches", "lumps reach") +
+               " past the end).";
+    }
+    return wxString();
+}
+
+wxString Nearest(const FileFacts& facts, const std::vector<GameEntry>& games)
+{
+    const WadDirectory& wad = facts.wad;
+    const bool short_ =
+        wad.status == WadDirectory::DirectoryPastEnd || wad.status == WadDirectory::LumpsPastEnd;
+    const bool known = facts.game.kind == GameGuess::Game || facts.game.kind == GameGuess::AddOn;
+
+    // A cut file's header still tells how long the whole file was.
+    if (short_)
+    {
+        const NearestRelease whole = FindReleaseOfSize(games, wad.bytesNeeded);
+        if (whole.found && (!known || whole.game.IsSameAs(facts.game.game, false)))
+            return Bytes(whole.size) + " is the size of " + Named(whole) +
+                   ": probably a cut-short copy of it.";
+    }
+    if (!known)
+        return wxString();
+    const NearestRelease nearest = FindNearestRelease(games, facts.game.game, facts.size);
+    if (!nearest.found)
+        return wxString();
+    if (nearest.size == facts.size)
+        return "Same size as " + Named(nearest) + " (" + Bytes(nearest.size) +
+               "), but other bytes: a changed or corrupted copy of it.";
+    const unsigned long long diff =
+        nearest.size > facts.size ? nearest.size - facts.size : facts.size - nearest.size;
+    return "Nearest known release: " + Named(nearest) + ", " + Bytes(nearest.size) + " (this file is " +
+           Bytes(diff) + (facts.size > nearest.size ? " larger)." : " smaller).");
+}
+
+void DiagnoseWad(const FileFacts& facts, const std::vector<GameEntry>& games, Diagnosis& d)
+{
+    const GameGuess& game = facts.game;
+    if (game.kind == GameGuess::Mod)
+        d.game = "mod (PWAD)" + (game.game.empty() ? wxString() : " for " + game.game);
+    else
+        d.game = GameText(game);
+    d.lines.push_back(WhatWadIs(facts));
+    for (const wxString& line : {HowSound(facts.wad), Nearest(facts, games)})
+        if (!line.empty())
+            d.lines.push_back(line);
+    if (!game.maps.empty())
+        d.lines.push_back("Maps: " + DescribeMaps(game.maps) + ".");
+}
+
+wxString MemberLine(const ZipMember& member, const std::vector<GameEntry>& games)
+{
+    const wxString head = member.name + " (" + Bytes(member.size) + ")";
+    if (member.md5.empty())
+        return head + " can't be checked: " + member.problem + ".";
+    const std::vector<DigestMatch> matches = FindMatches(games, member.md5);
+    if (matches.empty())
+        return head + " matches no known release.";
+    return head + " is " + matches.front().name + " " + matches.front().version + ".";
+}
+
+void DiagnoseZip(const ZipListing& zip, const std::vector<GameEntry>& games, Diagnosis& d)
+{
+    if (!zip.readable)
+    {
+        d.lines.push_back("A ZIP archive that can't be read: " + zip.problem + ".");
+        return;
+    }
+    if (zip.wads.empty())
+    {
+        d.lines.push_back("A ZIP archive with no WAD file in it (" + Plural(zip.entries, "entry", "entries") +
+                          ").");
+        return;
+    }
+    d.lines.push_back("A ZIP archive, not a WAD: take the WAD file out of it and check that. Inside:");
+    const size_t kShown = zip.wads.size() > 3 ? 2 : zip.wads.size();
+    for (size_t i = 0; i < kShown; ++i)
+        d.lines.push_back(MemberLine(zip.wads[i], games));
+    if (kShown < zip.wads.size())
+        d.lines.push_back(L"\u2026 and " +
+                          Plural(zip.wads.size() - kShown, "more WAD file", "more WAD files") + ".");
+}
+
+wxString Hex(const std::vector<unsigned char>& bytes, size_t count)
+{
+    wxString text;
+    for (size_t i = 0; i < bytes.size() && i < count; ++i)
+        text += wxString::Format(i ? " %02X" : "%02X", bytes[i]);
+    return text;
+}
+
+} // namespace
+
+wxString GroupDigits(unsigned long long number)
+{
+    wxString digits;
+    do
+    {
+        digits.insert(0, 1, wxUniChar('0' + int(number % 10)));
+        number /= 10;
+    } while (number > 0);
+    wxString text;
+    for (size_t i = 0; i < digits.length(); ++i)
+    {
+        if (i > 0 && (digits.length() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games)
+{
+    Diagnosis d;
+    switch (facts.kind)
+    {
+    case FileFacts::Wad:
+        d.kind = HeaderWord(facts.wad);
+        DiagnoseWad(facts, games, d);
+        break;
+    case FileFacts::Zip:
+        d.kind = "ZIP archive";
+        DiagnoseZip(facts.zip, games, d);
+        break;
+    case FileFacts::SevenZip:
+        d.kind = "7-Zip archive";
+        d.lines.push_back("A 7-Zip archive, not a WAD: take the WAD file out of it and check that.");
+        break;
+    case FileFacts::Rar:
+        d.kind = "RAR archive";
+        d.lines.push_back("A RAR archive, not a WAD: take the WAD file out of it and check that.");
+        break;
+    case FileFacts::Gzip:
+        d.kind = "gzip archive";
+        d.lines.push_back("A gzip-compressed file, not a WAD: unpack it and check what comes out.");
+        break;
+    case FileFacts::Dehacked:
+        d.kind = "DeHackEd patch";
+        d.lines.push_back("A DeHackEd patch (text), not a WAD: it changes a game and is loaded together "
+                          "with the game's IWAD.");
+        break;
+    case FileFacts::Empty:
+        d.kind = "empty file";
+        d.lines.push_back("The file is empty (0 bytes): a download or copy that didn't finish?");
+        break;
+    case FileFacts::NotWad:
+        d.kind = "not a WAD file";
+        d.lines.push_back("Not a WAD file: it starts with " + Hex(facts.head, 8) +
+                          ", where a WAD starts with IWAD or PWAD.");
+        break;
+    case FileFacts::Unreadable:
+        d.kind = "unreadable";
+        d.lines.push_back("The file's first bytes can't be read.");
+        break;
+    }
+    return d;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "file_facts.h"
+#include "game_entry.h"
+
+#include <wx/string.h>
+
+#include <vector>
+
+// Why a file matched no known release, in words a player can act on.
+struct Diagnosis
+{
+    wxString kind; // "IWAD", "PWAD", "ZIP archive", "empty file", ...
+    wxString game; // "Freedoom: Phase 2", "mod (PWAD) for Doom II", or empty
+    // One to four lines: what the file is and for which game; whether it is
+    // damaged, with the numbers; the nearest known release; its maps.
+    std::vector<wxString> lines;
+};
+
+Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games);
+
+// 28544136 as "28,544,136": sizes read more easily grouped.
+wxString GroupDigits(unsigned long long number);

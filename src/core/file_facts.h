@@ -1,0 +1,38 @@
+#pragma once
+
+#include "byte_source.h"
+#include "game_guess.h"
+#include "wad_reader.h"
+#include "zip_reader.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+// What a file is, from its first bytes and its structure: never from its name.
+struct FileFacts
+{
+    enum Kind
+    {
+        Unreadable, // couldn't be opened or its first bytes read
+        Empty,
+        Wad, // "IWAD" or "PWAD": see wad and game
+        Zip, // see zip
+        SevenZip,
+        Rar,
+        Gzip,
+        Dehacked, // a DeHackEd patch, plain text
+        NotWad    // none of these: see head
+    };
+
+    Kind kind = Unreadable;
+    uint64_t size = 0;
+    std::vector<unsigned char> head; // the first bytes, up to 16
+    WadDirectory wad;
+    GameGuess game;
+    ZipListing zip;
+};
+
+FileFacts ReadFileFacts(ByteSource& source);
+FileFacts ReadFileFacts(const wxString& path);

@@ -1,0 +1,43 @@
+#include "report.h"
+
+#ifndef CORVANE_VERSION
+#error "CORVANE_VERSION is set by the build"
+#endif
+
+namespace
+{
+
+void Add(wxString& text, const char* name, const wxString& value)
+{
+    if (!value.empty())
+        text += wxString(name) + ": " + value + "\n";
+}
+
+} // namespace
+
+wxString MakeReport(const ReportInput& in)
+{
+    const FileFacts& facts = in.facts;
+    wxString text;
+    Add(text, "File", in.path);
+    Add(text, "Size", GroupDigits(facts.size) + " bytes");
+    Add(text, "MD5", in.md5);
+    Add(text, "SHA-1", in.digests.ok ? in.digests.sha1 : wxString("(couldn't be read)"));
+    Add(text, "CRC-32", in.digests.ok ? in.digests.crc32 : wxString("(couldn't be read)"));
+    Add(text, "Kind", in.diagnosis.kind);
+    Add(text, "Game", in.diagnosis.game);
+    if (facts.kind == FileFacts::Wad)
+    {
+        Add(text, "Lumps", wxString::Format("%ld", long(facts.wad.lumpCount)));
+        Add(text, "Maps", facts.game.maps.empty() ? wxString("none") : DescribeMaps(facts.game.maps));
+    }
+    for (const ZipMember& member : facts.zip.wads)
+        Add(text, "Member",
+            member.name + ", " + GroupDigits(member.size) + " bytes, MD5 " +
+                (member.md5.empty() ? member.problem : member.md5));
+    Add(text, "Verdict", "This IWAD is NOT valid!");
+    for (const wxString& line : in.diagnosis.lines)
+        Add(text, "Diagnosis", line);
+    text += "Corvane " CORVANE_VERSION "\n";
+    return text;
+}

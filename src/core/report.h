@@ -1,0 +1,21 @@
+#pragma once
+
+#include "diagnosis.h"
+#include "file_facts.h"
+#include "report_digests.h"
+
+#include <wx/string.h>
+
+// What the report of a file that matched nothing is made of.
+struct ReportInput
+{
+    wxString path;
+    wxString md5;
+    ReportDigests digests;
+    FileFacts facts;
+    Diagnosis diagnosis;
+};
+
+// A plain-text report to paste into a forum post or a bug report: one fact a
+// line, "Name: value", ending with the program's name and version.
+wxString MakeReport(const ReportInput& input);

@@ -1,0 +1,474 @@
+// What a file is, told from its bytes: kind, soundness, game, maps; each case
+// a small file built here.
+
+#include "diagnosis.h"
+#include "file_facts.h"
+#include "memory_source.h"
+#include "nearest_release.h"
+#include "temp_dir.h"
+#include "wad_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Lumps = std::vector<TestLump>;
+
+Lumps Join(std::initializer_list<Lumps> parts)
+{
+    Lumps all;
+    for (const Lumps& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Lumps Maps(const std::vector<std::string>& markers)
+{
+    Lumps lumps;
+    for (const std::string& marker : markers)
+    {
+        const Lumps map = MapLumps(marker);
+        lumps.insert(lumps.end(), map.begin(), map.end());
+    }
+    return lumps;
+}
+
+std::vector<std::string> Numbered(int first, int last)
+{
+    std::vector<std::string> names;
+    for (int n = first; n <= last; ++n)
+        names.push_back((n < 10 ? "MAP0" : "MAP") + std::to_string(n));
+    return names;
+}
+
+std::vector<std::string> Episodes(int episodes)
+{
+    std::vector<std::string> names;
+    for (int e = 1; e <= episodes; ++e)
+        for (int m = 1; m <= 9; ++m)
+            names.push_back("E" + std::to_string(e) + "M" + std::to_string(m));
+    return names;
+}
+
+Lumps Named(std::initializer_list<const char*> names)
+{
+    Lumps lumps;
+    for (const char* name : names)
+        lumps.push_back({name, "xy"});
+    return lumps;
+}
+
+FileFacts Facts(const std::string& bytes)
+{
+    MemorySource source(bytes.data(), bytes.size());
+    return ReadFileFacts(source);
+}
+
+std::string RandomBytes(size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    bytes[0] = 'Q'; // never a signature by chance
+    return bytes;
+}
+
+const std::string kDoom2Iwad = BuildWad("IWAD", Join({GameBaseLumps(), Maps(Numbered(1, 32))}));
+const std::string kTwoMapPwad = BuildWad("PWAD", Maps({"MAP01", "MAP02"}));
+const std::string kCutLastLump = []
+{
+    const std::string whole = BuildWadDirectoryFirst("IWAD", Join({GameBaseLumps(), Maps(Numbered(1, 32))}));
+    return whole.substr(0, whole.size() - 4);
+}();
+
+// --- The kind of file and the soundness of a WAD ------------------------------
+
+struct KindCase
+{
+    const char* name;
+    std::string bytes;
+    FileFacts::Kind kind;
+    WadDirectory::Status status; // for WADs
+    uint64_t bytesNeeded;        // for WADs; 0: the file's own size
+    const char* game;            // GameText-like: game name, or "mod:<target>", or ""
+    const char* maps;            // DescribeMaps of the maps found
+};
+
+std::string GameOf(const FileFacts& facts)
+{
+    const GameGuess& g = facts.game;
+    switch (g.kind)
+    {
+    case GameGuess::Game:
+        return (g.game + (g.edition.empty() ? "" : " / " + g.edition)).utf8_string();
+    case GameGuess::AddOn:
+        return "add-on:" + g.game.utf8_string();
+    case GameGuess::Mod:
+        return "mod:" + g.game.utf8_string();
+    case GameGuess::Unknown:
+        break;
+    }
+    return "";
+}
+
+const KindCase kKindCases[] = {
+    {"IwadWithDoom2Maps", kDoom2Iwad, FileFacts::Wad, WadDirectory::Sound, 0, "Doom II",
+     "MAP01–MAP32 (32 maps)"},
+    {"PwadHeaderOnIwadContent", BuildWad("PWAD", Join({GameBaseLumps(), Maps(Numbered(1, 32))})),
+     FileFacts::Wad, WadDirectory::Sound, 0, "Doom II", "MAP01–MAP32 (32 maps)"},
+    {"PwadWithTwoMaps", kTwoMapPwad, FileFacts::Wad, WadDirectory::Sound, 0, "mod:Doom II",
+     "MAP01, MAP02 (2 maps)"},
+    {"DirectoryPastTheEnd", WadHeader("IWAD", 3, 5000) + std::string(100, 'd'), FileFacts::Wad,
+     WadDirectory::DirectoryPastEnd, 5000 + 3 * 16, "", ""},
+    {"LastLumpCut", kCutLastLump, FileFacts::Wad, WadDirectory::LumpsPastEnd, kCutLastLump.size() + 4,
+     "Doom II", "MAP01–MAP32 (32 maps)"},
+    {"CountOfTwoToThe31MinusOne", WadHeader("IWAD", 2147483647, 12), FileFacts::Wad,
+     WadDirectory::DirectoryPastEnd, 12 + 16ull * 2147483647, "", ""},
+    {"NegativeCount", WadHeader("PWAD", -1, 12), FileFacts::Wad, WadDirectory::BadHeader, 0, "", ""},
+    {"DirectoryInsideTheHeader", WadHeader("PWAD", 1, 4) + std::string(16, 'x'), FileFacts::Wad,
+     WadDirectory::BadHeader, 0, "", ""},
+    {"ZeroLumps", WadHeader("IWAD", 0, 12), FileFacts::Wad, WadDirectory::Sound, 0, "", ""},
+    {"JustTheWordIwad", "IWAD", FileFacts::Wad, WadDirectory::DirectoryPastEnd, 12, "", ""},
+    {"ZipHoldingAWad", StoredZip({{"doom2.wad", kDoom2Iwad}, {"readme.txt", "hi"}}), FileFacts::Zip,
+     WadDirectory::BadHeader, 0, "", ""},
+    {"Dehacked", "Patch File for DeHackEd v3.0\r\nDoom version = 19\r\n", FileFacts::Dehacked,
+     WadDirectory::BadHeader, 0, "", ""},
+    {"DehackedAfterMarkAndBlankLine", "\xEF\xBB\xBF\r\nPatch File for DeHackEd v3.0\n", FileFacts::Dehacked,
+     WadDirectory::BadHeader, 0, "", ""},
+    {"Empty", "", FileFacts::Empty, WadDirectory::BadHeader, 0, "", ""},
+    {"RandomBytes", RandomBytes(4096, 7), FileFacts::NotWad, WadDirectory::BadHeader, 0, "", ""},
+    {"SevenZip", std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8) + "rest", FileFacts::SevenZip,
+     WadDirectory::BadHeader, 0, "", ""},
+    {"Rar", "Rar!\x1A\x07\x01", FileFacts::Rar, WadDirectory::BadHeader, 0, "", ""},
+    {"Gzip", "\x1F\x8B\x08rest", FileFacts::Gzip, WadDirectory::BadHeader, 0, "", ""},
+    {"LowerCaseWordIsNoWad", "iwad" + std::string(20, '\0'), FileFacts::NotWad, WadDirectory::BadHeader, 0,
+     "", ""},
+};
+
+class FileKind : public testing::TestWithParam<KindCase>
+{
+};
+
+TEST_P(FileKind, GivesTheExpectedFacts)
+{
+    const KindCase& c = GetParam();
+    const FileFacts facts = Facts(c.bytes);
+    EXPECT_EQ(facts.kind, c.kind);
+    EXPECT_EQ(facts.size, c.bytes.size());
+    if (c.kind != FileFacts::Wad)
+        return;
+    EXPECT_EQ(facts.wad.status, c.status);
+    if (c.status != WadDirectory::BadHeader)
+    {
+        EXPECT_EQ(facts.wad.bytesNeeded, c.bytesNeeded ? c.bytesNeeded : c.bytes.size());
+    }
+    EXPECT_EQ(GameOf(facts), c.game);
+    EXPECT_EQ(DescribeMaps(facts.game.maps).utf8_string(), c.maps);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileFacts, FileKind, testing::ValuesIn(kKindCases),
+                         [](const testing::TestParamInfo<KindCase>& info) { return info.param.name; });
+
+TEST(FileFactsWad, CutLumpIsCountedAndTheHeaderWordKept)
+{
+    const FileFacts facts = Facts(kCutLastLump);
+    EXPECT_EQ(facts.wad.lumpsPastEnd, 1u);
+    EXPECT_TRUE(facts.wad.iwadHeader);
+    EXPECT_EQ(facts.wad.lumps.size(), size_t(facts.wad.lumpCount));
+}
+
+TEST(FileFactsWad, DirectoryBeyondTheLimitIsReadOnlyUpToIt)
+{
+    const std::string wad = BuildWad("PWAD", Named({"A", "B", "C", "D", "E"}));
+    MemorySource source(wad.data(), wad.size());
+    WadLimits limits;
+    limits.maxDirectoryBytes = 3 * 16 + 5;
+    const WadDirectory dir = ReadWadDirectory(source, limits);
+    EXPECT_EQ(dir.status, WadDirectory::Sound);
+    EXPECT_TRUE(dir.directoryCapped);
+    ASSERT_EQ(dir.lumps.size(), 3u);
+    EXPECT_EQ(dir.lumps[2].name, "C");
+}
+
+TEST(FileFactsWad, NamesAreUpperCaseAndCutAtNul)
+{
+    std::string wad = BuildWad("PWAD", {{"e1m1", ""}, {"THINGS", "t"}, {"SHORT", "s"}});
+    const FileFacts facts = Facts(wad);
+    ASSERT_EQ(facts.wad.lumps.size(), 3u);
+    EXPECT_EQ(facts.wad.lumps[0].name, "E1M1");
+    EXPECT_EQ(facts.wad.lumps[2].name, "SHORT");
+    EXPECT_EQ(facts.game.kind, GameGuess::Mod);
+    EXPECT_EQ(facts.game.game, "Doom");
+}
+
+TEST(FileFactsWad, OverlappingLumpsAreSound)
+{
+    // Real IWADs share data between entries; only the file's end matters.
+    std::string wad = BuildWad("IWAD", {{"A", "abcdefgh"}, {"B", "ij"}});
+    // Point B at A's data.
+    wad[wad.size() - 16] = 12;
+    EXPECT_EQ(Facts(wad).wad.status, WadDirectory::Sound);
+}
+
+TEST(FileFactsPath, ReadsAFileAndTellsAMissingOne)
+{
+    TempDir dir;
+    const FileFacts facts = ReadFileFacts(wxString::FromUTF8(dir.Write("x.wad", kTwoMapPwad)));
+    EXPECT_EQ(facts.kind, FileFacts::Wad);
+    EXPECT_EQ(facts.game.maps.size(), 2u);
+    EXPECT_EQ(ReadFileFacts(wxString::FromUTF8(dir.Path("none.wad"))).kind, FileFacts::Unreadable);
+}
+
+// --- The game, from the lumps -------------------------------------------------
+
+struct GameCase
+{
+    const char* name;
+    Lumps lumps;
+    const char* game;
+};
+
+const GameCase kGameCases[] = {
+    {"UltimateDoom",
+     Join({GameBaseLumps(), Maps(Episodes(4)), Named({"DPHOOF", "BFGGA0", "HEADA1", "CYBRA1", "SPIDA1D1"})}),
+     "The Ultimate Doom"},
+    {"DoomRegistered",
+     Join({GameBaseLumps(), Maps(Episodes(3)), Named({"DPHOOF", "BFGGA0", "HEADA1", "CYBRA1", "SPIDA1D1"})}),
+     "Doom / registered"},
+    {"DoomShareware", Join({GameBaseLumps(), Maps(Episodes(1))}), "Doom / shareware"},
+    {"UltimateDoomUnity",
+     Join({GameBaseLumps(), Maps(Episodes(4)),
+           Named({"DPHOOF", "BFGGA0", "HEADA1", "CYBRA1", "SPIDA1D1", "DMENUPIC"})}),
+     "The Ultimate Doom / Unity"},
+    {"Doom2Bfg",
+     Join({GameBaseLumps(), Maps(Numbered(1, 33)),
+           Named({"DMENUPIC", "M_ACPT", "M_CAN", "M_EXITO", "M_CHG"})}),
+     "Doom II / BFG Edition"},
+    // freedoom2.wad holds TNT's and Plutonia's marker lumps too.
+    {"FreedoomBeforeTntAndPlutonia",
+     Join({GameBaseLumps(), Maps(Numbered(1, 32)), Named({"FREEDOOM", "REDTNT2", "CAMO1"})}),
+     "Freedoom: Phase 2"},
+    {"FreeDmBeforeFreedoom", Join({GameBaseLumps(), Maps(Numbered(1, 32)), Named({"FREEDOOM", "FREEDM"})}),
+     "FreeDM"},
+    {"FreedoomPhase1", Join({GameBaseLumps(), Maps(Episodes(4)), Named({"FREEDOOM"})}), "Freedoom: Phase 1"},
+    {"Tnt", Join({GameBaseLumps(), Maps(Numbered(1, 32)), Named({"REDTNT2"})}), "Final Doom: TNT Evilution"},
+    {"PlutoniaUnity", Join({GameBaseLumps(), Maps(Numbered(1, 32)), Named({"CAMO1", "DMAPINFO"})}),
+     "Final Doom: The Plutonia Experiment / Unity"},
+    {"Heretic", Join({GameBaseLumps(), Maps(Episodes(3)), Named({"TITLE", "MUS_E1M1"})}),
+     "Heretic / registered"},
+    {"HexenDemo", Join({GameBaseLumps(), Maps(Numbered(1, 4)), Named({"TITLE", "WINNOWR"})}), "Hexen / demo"},
+    {"Deathkings", Join({Maps(Numbered(41, 60)), Named({"TITLE", "CLUS1MSG"})}),
+     "add-on:Hexen: Deathkings of the Dark Citadel"},
+    {"Strife", Join({GameBaseLumps(), Maps(Numbered(1, 34)), Named({"ENDSTRF"})}), "Strife"},
+    {"HacX", Join({Maps(Numbered(1, 20)), Named({"HACX-R"})}), "HacX"},
+    {"ChexQuest", Join({GameBaseLumps(), Maps(Episodes(4)), Named({"W94_1", "POSSH0M0"})}), "Chex Quest"},
+    {"Rekkr", Join({GameBaseLumps(), Maps(Episodes(3)), Named({"REKCREDS"})}), "REKKR"},
+    // A mod may carry a game's marker lumps, but not its base data.
+    {"MapsAndBfgLumpsWithoutBase", Join({Maps(Numbered(1, 32)), Named({"DMENUPIC"})}), "mod:Doom II"},
+    {"FewMapsWithBase", Join({GameBaseLumps(), Maps(Numbered(1, 9))}), "mod:Doom II"},
+    {"EpisodeMod", Maps({"E2M3"}), "mod:Doom"},
+    {"HereticLumpsWithoutBase", Join({Maps({"E1M1"}), Named({"TITLE", "MUS_E1M1"})}), "mod:Heretic"},
+    {"UdmfMapWithAnyName", Named({"MYMAP", "TEXTMAP", "ENDMAP"}), "mod:"},
+    {"NoMapsNoGame", Named({"DSPISTOL", "S_START", "S_END"}), ""},
+};
+
+class GameFromLumps : public testing::TestWithParam<GameCase>
+{
+};
+
+TEST_P(GameFromLumps, IsTheMostSpecificMatch)
+{
+    const GameCase& c = GetParam();
+    // Whichever word the header has.
+    for (const char* id : {"IWAD", "PWAD"})
+        EXPECT_EQ(GameOf(Facts(BuildWad(id, c.lumps))), c.game) << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(FileFacts, GameFromLumps, testing::ValuesIn(kGameCases),
+                         [](const testing::TestParamInfo<GameCase>& info) { return info.param.name; });
+
+TEST(FileFactsMaps, DescribedInGameOrderWithRunsJoined)
+{
+    const struct
+    {
+        std::vector<std::string> maps;
+        const char* text;
+    } cases[] = {
+        {{}, ""},
+        {{"MAP07"}, "MAP07 (1 map)"},
+        {{"MAP02", "MAP01"}, "MAP01, MAP02 (2 maps)"},
+        {Episodes(4), "E1M1–E4M9 (36 maps)"},
+        {{"E1M1", "E1M2", "E1M3", "E1M9", "E2M1"}, "E1M1–E1M3, E1M9, E2M1 (5 maps)"},
+        {{"E1M8", "E1M10", "E1M9"}, "E1M8–E1M10 (3 maps)"},
+        {{"MAP01", "MAP03", "MAP05", "MAP07", "MAP09", "MAP11"}, "MAP01, MAP03, MAP05, MAP07, … (6 maps)"},
+        {{"E1M1", "MAP01", "ZZTOP"}, "E1M1, MAP01, ZZTOP (3 maps)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DescribeMaps(c.maps).utf8_string(), c.text);
+}
+
+// --- Nearest release and the diagnosis ----------------------------------------
+
+std::vector<GameEntry> SizedList()
+{
+    return {
+        {"Doom II",
+         {{"1.9", "25e1459ca71d321525f84628f45ca8cd", 14604584},
+          {"1.7", "ea74a47a791fdef2e9f2ea8b8a9da13b", 14612688},
+          {"1.8", "d7a07e5d3f4625074312bc299d7ed33f", 14612688},
+          {"Unity 1.0", "8ab6d0527a29efdc1ef200e5687b5cae", 0}}},
+        {"Freedoom: Phase 2", {{"0.12.1", "ca8ac2ec2e7b6ec8e7e6e6e3d35c5e16", 28544132}}},
+    };
+}
+
+TEST(NearestRelease, ClosestSizeOfTheSameGame)
+{
+    const std::vector<GameEntry> games = SizedList();
+    const struct
+    {
+        const char* game;
+        unsigned long long size;
+        const char* found; // "game|versions|size" or ""
+    } cases[] = {
+        {"Doom II", 14604584, "Doom II|1.9|14604584"},
+        {"doom ii", 14604000, "Doom II|1.9|14604584"},
+        {"Doom II", 14612000, "Doom II|1.7 / 1.8|14612688"},
+        {"Doom II", 14608636, "Doom II|1.9|14604584"}, // a tie goes to the smaller
+        {"Doom II", 1, "Doom II|1.9|14604584"},
+        {"Heretic", 14604584, ""},
+        {"", 14604584, ""},
+    };
+    for (const auto& c : cases)
+    {
+        const NearestRelease r = FindNearestRelease(games, c.game, c.size);
+        const std::string text =
+            r.found ? (r.game + "|" + r.versions + "|" + std::to_string(r.size)).utf8_string() : "";
+        EXPECT_EQ(text, c.found) << c.game << " " << c.size;
+    }
+    EXPECT_EQ(FindReleaseOfSize(games, 28544132).game, "Freedoom: Phase 2");
+    EXPECT_FALSE(FindReleaseOfSize(games, 28544133).found);
+    EXPECT_FALSE(FindReleaseOfSize(games, 0).found); // unknown sizes are 0
+}
+
+std::string Lines(const Diagnosis& d)
+{
+    std::string text;
+    for (const wxString& line : d.lines)
+        text += line.utf8_string() + "\n";
+    return text;
+}
+
+TEST(Diagnosis, OneToFourLinesForEveryKind)
+{
+    const std::vector<GameEntry> games = SizedList();
+    for (const KindCase& c : kKindCases)
+    {
+        const Diagnosis d = Diagnose(Facts(c.bytes), games);
+        EXPECT_GE(d.lines.size(), 1u) << c.name;
+        EXPECT_LE(d.lines.size(), 4u) << c.name << "\n" << Lines(d);
+        EXPECT_FALSE(d.kind.empty()) << c.name;
+    }
+}
+
+TEST(Diagnosis, SaysWhatTheFileIsWithTheNumbers)
+{
+    const std::vector<GameEntry> games = SizedList();
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<const char*> phrases;
+    } cases[] = {
+        {"game",
+         kDoom2Iwad,
+         {"Doom II game data (IWAD, 356 lumps).", "Sound:",
+          "Nearest known release: Doom II 1.9, 14,604,584 bytes", "smaller", "Maps: MAP01–MAP32 (32 maps)."}},
+        {"pwad header",
+         BuildWad("PWAD", Join({GameBaseLumps(), Maps(Numbered(1, 32))})),
+         {"its header says PWAD, as some releases' do"}},
+        {"mod", kTwoMapPwad, {"A mod (PWAD) for Doom II rather than a game", "Maps: MAP01, MAP02 (2 maps)."}},
+        {"cut",
+         kCutLastLump,
+         {"Damaged or cut short: ", "present, its lumps need", "(1 lump reaches past the end)"}},
+        {"directory past end",
+         WadHeader("IWAD", 3, 5000) + std::string(100, 'd'),
+         {"Damaged or cut short: 112 bytes present, the directory needs 5,048."}},
+        {"huge count",
+         WadHeader("IWAD", 2147483647, 12),
+         {"12 bytes present, the directory needs 34,359,738,364."}},
+        {"negative count", WadHeader("PWAD", -1, 12), {"Damaged: its header gives -1 lumps"}},
+        {"empty wad", WadHeader("IWAD", 0, 12), {"An empty WAD (IWAD): its header lists no lumps."}},
+        {"zip",
+         StoredZip({{"DOOM2.WAD", kDoom2Iwad}}),
+         {"A ZIP archive, not a WAD", "DOOM2.WAD (", "matches no known release."}},
+        {"zip without wad", StoredZip({{"readme.txt", "hi"}}), {"no WAD file in it (1 entry)"}},
+        {"dehacked", "Patch File for DeHackEd v3.0\n", {"A DeHackEd patch (text), not a WAD"}},
+        {"empty", "", {"The file is empty (0 bytes)"}},
+        {"not a wad", "<!DOCTYPE html>", {"Not a WAD file: it starts with 3C 21 44 4F 43 54 59 50, where"}},
+        {"7z", std::string("7z\xBC\xAF\x27\x1C", 6), {"A 7-Zip archive, not a WAD"}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string lines = Lines(Diagnose(Facts(c.bytes), games));
+        for (const char* phrase : c.phrases)
+            EXPECT_NE(lines.find(phrase), std::string::npos) << c.name << ": no \"" << phrase << "\" in\n"
+                                                             << lines;
+    }
+}
+
+TEST(Diagnosis, CutFileNamesTheReleaseItsHeaderNeeds)
+{
+    // The directory at the end, as the tools write it: a cut copy lost it,
+    // but the header still tells how long the whole file was.
+    const std::string whole = BuildWad("IWAD", Join({GameBaseLumps(), Maps(Numbered(1, 32))}));
+    std::vector<GameEntry> games = SizedList();
+    games.push_back({"Doom II", {{"Test", "00000000000000000000000000000000", whole.size()}}});
+    const Diagnosis d = Diagnose(Facts(whole.substr(0, whole.size() / 2)), games);
+    const std::string lines = Lines(d);
+    EXPECT_NE(lines.find("is the size of Doom II Test: probably a cut-short copy of it."), std::string::npos)
+        << lines;
+    games.insert(games.begin(), {"Some Game", {{"v1", "11111111111111111111111111111111", whole.size()}}});
+    EXPECT_NE(Lines(Diagnose(Facts(whole.substr(0, 100)), games))
+                  .find("is the size of Some Game v1: probably a cut-short copy"),
+              std::string::npos);
+}
+
+TEST(Diagnosis, ZipMemberThatIsAKnownReleaseIsNamed)
+{
+    const std::string wad = BuildWad("IWAD", Maps({"MAP01"}));
+    MemorySource source(wad.data(), wad.size());
+    std::vector<GameEntry> games = SizedList();
+    // The member's digest, as the zip reader gives it.
+    const FileFacts zipped = Facts(StoredZip({{"maps/DOOM2.WAD", wad}, {"extra.wad", "PWAD"}}));
+    ASSERT_EQ(zipped.zip.wads.size(), 2u);
+    games[0].versions[0].hash = zipped.zip.wads[0].md5.Lower();
+    const std::string lines = Lines(Diagnose(zipped, games));
+    EXPECT_NE(
+        lines.find("maps/DOOM2.WAD (" + GroupDigits(wad.size()).utf8_string() + " bytes) is Doom II 1.9."),
+        std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("extra.wad (4 bytes) matches no known release."), std::string::npos) << lines;
+}
+
+TEST(Diagnosis, GroupsDigitsInThrees)
+{
+    const struct
+    {
+        unsigned long long n;
+        const char* text;
+    } cases[] = {{0, "0"},
+                 {999, "999"},
+                 {1000, "1,000"},
+                 {28544136, "28,544,136"},
+                 {18446744073709551615ull, "18,446,744,073,709,551,615"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GroupDigits(c.n).utf8_string(), c.text);
+}
+
+} // namespace
