@@ -1,17 +1,22 @@
 #include "dlg_main.h"
 
+#include "diagnosis.h"
+#include "file_facts.h"
 #include "hash_list.h"
 #include "match.h"
 #include "md5.h"
+#include "report.h"
 
 #include <wx/button.h>
 #include <wx/checklst.h>
+#include <wx/clipbrd.h>
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/filepicker.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
@@ -123,7 +128,43 @@ void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
         }
     }
     if (!matched)
-        wxMessageBox("This IWAD is NOT valid!", "Corvane", wxICON_WARNING);
+        ShowNotValid(path, digest);
+}
+
+// The verdict, with what the file's own bytes tell about why, and a button
+// that copies a report for a forum post. The extra digests of the report are
+// taken only when it is asked for, so the verdict comes as fast as before.
+void dlgMain::ShowNotValid(const wxString& path, const wxString& digest)
+{
+    ReportInput report;
+    report.path = path;
+    report.md5 = digest;
+    report.facts = ReadFileFacts(path);
+    report.diagnosis = Diagnose(report.facts, m_games);
+
+    wxMessageDialog box(nullptr, "This IWAD is NOT valid!", "Corvane", wxOK | wxHELP | wxICON_WARNING);
+    box.SetExtendedMessage(
+        wxJoin(wxArrayString(report.diagnosis.lines.size(), report.diagnosis.lines.data()), '\n', '\0'));
+    box.SetHelpLabel("Copy details");
+    if (box.ShowModal() != wxID_HELP)
+        return;
+
+    wxWeakRef<dlgMain> self(this);
+    wxBusyCursor busy;
+    m_checking = true;
+    report.digests = ComputeReportDigests(path, true);
+    if (!self)
+        return;
+    m_checking = false;
+
+    if (!wxTheClipboard->Open())
+    {
+        wxMessageBox("The clipboard can't be opened: the details were not copied.", "Corvane", wxICON_ERROR);
+        return;
+    }
+    wxTheClipboard->SetData(new wxTextDataObject(MakeReport(report)));
+    wxTheClipboard->Flush(); // keep the text on the clipboard after the program ends
+    wxTheClipboard->Close();
 }
 
 // The picker makes every text typed into its field the working directory,

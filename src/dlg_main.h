@@ -25,6 +25,7 @@ private:
     void OnFileChosen(wxFileDirPickerEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void ClearChecks(wxCheckListBox* list);
+    void ShowNotValid(const wxString& path, const wxString& digest);
     int LoadHashes();
 
     wxCheckListBox* m_clGameName;

@@ -3,6 +3,8 @@
 #include "match.h"
 #include "nearest_release.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -158,12 +160,19 @@ void DiagnoseZip(const ZipListing& zip, const std::vector<GameEntry>& games, Dia
                           Plural(zip.wads.size() - kShown, "more WAD file", "more WAD files") + ".");
 }
 
-wxString Hex(const std::vector<unsigned char>& bytes, size_t count)
+// "3C 21 44 4F 43 54 59 50 ("<!DOCTYPE")": the bytes, and the text they
+// spell when they are all printable, which often tells what the file is.
+wxString FirstBytes(const std::vector<unsigned char>& bytes, size_t count)
 {
+    wxString hex;
     wxString text;
     for (size_t i = 0; i < bytes.size() && i < count; ++i)
-        text += wxString::Format(i ? " %02X" : "%02X", bytes[i]);
-    return text;
+    {
+        hex += wxString::Format(i ? " %02X" : "%02X", bytes[i]);
+        if (text.length() == i && bytes[i] >= 0x20 && bytes[i] < 0x7F)
+            text += wxUniChar(bytes[i]);
+    }
+    return text.length() == std::min(bytes.size(), count) ? hex + " (\"" + text + "\")" : hex;
 }
 
 } // namespace
@@ -222,7 +231,7 @@ Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games)
         break;
     case FileFacts::NotWad:
         d.kind = "not a WAD file";
-        d.lines.push_back("Not a WAD file: it starts with " + Hex(facts.head, 8) +
+        d.lines.push_back("Not a WAD file: it starts with " + FirstBytes(facts.head, 8) +
                           ", where a WAD starts with IWAD or PWAD.");
         break;
     case FileFacts::Unreadable:

@@ -1,10 +1,13 @@
 #include "dlg_main.h"
+#include "expect_diagnosis_box.h"
 #include "expect_message_box.h"
 #include "read_hook.h"
+#include "wad_builder.h"
 #include "window_fixture.h"
 
 #include <wx/app.h>
 #include <wx/checklst.h>
+#include <wx/clipbrd.h>
 #include <wx/filefn.h>
 #include <wx/filepicker.h>
 #include <wx/textctrl.h>
@@ -118,10 +121,7 @@ protected:
     {
         return ExpectMessageBox("File doesn't exist!", "Corvane", wxOK | wxICON_ERROR);
     }
-    static ExpectMessageBox NotValid()
-    {
-        return ExpectMessageBox("This IWAD is NOT valid!", "Corvane", wxOK | wxICON_WARNING);
-    }
+    static ExpectDiagnosisBox NotValid() { return ExpectDiagnosisBox(); }
     static ExpectMessageBox Unreadable()
     {
         return ExpectMessageBox("File can't be read!", "Corvane", wxOK | wxICON_ERROR);
@@ -409,3 +409,100 @@ TEST_F(FileCheck, AltWithTheMarkedLetterPressesCheck)
 }
 
 } // namespace
+
+// --- Why a file is not valid ----------------------------------------------------
+
+TEST_F(FileCheck, NotValidBoxTellsWhyFromTheFilesBytes)
+{
+    const std::string pwad = BuildWad("PWAD",
+                                      []
+                                      {
+                                          std::vector<TestLump> lumps = MapLumps("MAP01");
+                                          const std::vector<TestLump> second = MapLumps("MAP02");
+                                          lumps.insert(lumps.end(), second.begin(), second.end());
+                                          return lumps;
+                                      }());
+    const std::string cut = WadHeader("IWAD", 3, 5000) + std::string(100, 'd');
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"mod", pwad, {"A mod (PWAD) for Doom II rather than a game", "\nMaps: MAP01, MAP02 (2 maps)."}},
+        {"cut", cut, {"\nDamaged or cut short: 112 bytes present, the directory needs 5,048."}},
+        {"empty", "", {"The file is empty (0 bytes)"}},
+        {"zip holding a known file", StoredZip({{"DOOM.WAD", kAbc}}), {"\nDOOM.WAD (3 bytes) is Doom 1.9."}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Choose(Wad(c.bytes));
+        wxTEST_DIALOG(Check(), ExpectDiagnosisBox(c.lines));
+        ExpectNoTicks();
+    }
+}
+
+class Clipboard
+{
+public:
+    static bool Put(const wxString& text)
+    {
+        if (!wxTheClipboard->Open())
+            return false;
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+        wxTheClipboard->Close();
+        return true;
+    }
+    static std::string Get()
+    {
+        wxTextDataObject data;
+        if (!wxTheClipboard->Open())
+            return "(clipboard can't be opened)";
+        const bool got = wxTheClipboard->GetData(data);
+        wxTheClipboard->Close();
+        return got ? data.GetText().utf8_string() : "(no text)";
+    }
+};
+
+TEST_F(FileCheck, CopyDetailsPutsTheReportOnTheClipboard)
+{
+    const wxString path = Wad("abcd", "unknown.wad");
+    Choose(path);
+    ASSERT_TRUE(Clipboard::Put("before"));
+    wxTEST_DIALOG(Check(), ExpectDiagnosisBox({}, wxID_HELP));
+    EXPECT_EQ(Clipboard::Get(), "File: " + path.utf8_string() +
+                                    "\n"
+                                    "Size: 4 bytes\n"
+                                    "MD5: E2FC714C4727EE9395F324CD2E7F331F\n"
+                                    "SHA-1: 81FE8BFE87576C3ECB22426F8E57847382917ACF\n"
+                                    "CRC-32: ED82CD11\n"
+                                    "Kind: not a WAD file\n"
+                                    "Verdict: This IWAD is NOT valid!\n"
+                                    "Diagnosis: " +
+                                    ExpectDiagnosisBox::Shown() +
+                                    "\n"
+                                    "Corvane 2.2\n");
+    EXPECT_NE(ExpectDiagnosisBox::Shown().find("61 62 63 64 (\"abcd\")"), std::string::npos);
+    ExpectNoTicks();
+}
+
+TEST_F(FileCheck, OkLeavesTheClipboardAlone)
+{
+    Choose(Wad("abcd"));
+    ASSERT_TRUE(Clipboard::Put("before"));
+    wxTEST_DIALOG(Check(), ExpectDiagnosisBox({}, wxID_OK));
+    EXPECT_EQ(Clipboard::Get(), "before");
+}
+
+TEST_F(FileCheck, ReportOfAWadHasItsFacts)
+{
+    const std::string wad = BuildWad("PWAD", MapLumps("E1M1"));
+    Choose(Wad(wad));
+    wxTEST_DIALOG(Check(), ExpectDiagnosisBox({"A mod (PWAD) for Doom rather than a game"}, wxID_HELP));
+    const std::string report = Clipboard::Get();
+    for (const std::string& line :
+         {std::string("Kind: PWAD\n"), std::string("Game: mod (PWAD) for Doom\n"), std::string("Lumps: 11\n"),
+          std::string("Maps: E1M1 (1 map)\n"), "Size: " + std::to_string(wad.size()) + " bytes\n"})
+        EXPECT_NE(report.find(line), std::string::npos) << "no \"" << line << "\" in\n" << report;
+}

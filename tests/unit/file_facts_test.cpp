@@ -410,8 +410,11 @@ TEST(Diagnosis, SaysWhatTheFileIsWithTheNumbers)
         {"zip without wad", StoredZip({{"readme.txt", "hi"}}), {"no WAD file in it (1 entry)"}},
         {"dehacked", "Patch File for DeHackEd v3.0\n", {"A DeHackEd patch (text), not a WAD"}},
         {"empty", "", {"The file is empty (0 bytes)"}},
-        {"not a wad", "<!DOCTYPE html>", {"Not a WAD file: it starts with 3C 21 44 4F 43 54 59 50, where"}},
+        {"not a wad",
+         "<!DOCTYPE html>",
+         {"Not a WAD file: it starts with 3C 21 44 4F 43 54 59 50 (\"<!DOCTYP\"), where"}},
         {"7z", std::string("7z\xBC\xAF\x27\x1C", 6), {"A 7-Zip archive, not a WAD"}},
+        {"binary", std::string("\x01\x02\x03xyz", 6), {"it starts with 01 02 03 78 79 7A, where"}},
     };
     for (const auto& c : cases)
     {
