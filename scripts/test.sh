@@ -62,24 +62,36 @@ run_tests build-asan
 
 step "Fuzz build (clang: libFuzzer + ASan + UBSan)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON -DCORVANE_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j"$jobs" --target hash_list_fuzz
-step "Fuzzing the hash-list reader (60 s)"
-# The seeds are copied, so that the inputs the fuzzer adds stay out of the repo.
+cmake --build build-fuzz -j"$jobs" --target hash_list_fuzz file_facts_fuzz
+step "Fuzzing the hash-list reader and the file-facts reader (60 s each)"
+# The seeds are copied or generated, so that the inputs the fuzzer adds stay
+# out of the repo.
 fuzz_work=$(mktemp -d)
-cp -r tests/fuzz/corpus/hash_list "$fuzz_work/corpus"
 fuzz_env=(env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
-fuzz=(build-fuzz/tests/fuzz/hash_list_fuzz -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$fuzz_work/")
 fuzz_failed() {
   tail -n 60 "$fuzz_work/log"
   echo "The fuzzer found a fault; its input is in $fuzz_work: keep it in tests/fuzz/regressions/" >&2
   exit 1
 }
-# Every finding kept so far, then a minute of new inputs grown from the seeds.
-"${fuzz_env[@]}" "${fuzz[@]}" tests/fuzz/regressions/* >"$fuzz_work/log" 2>&1 || fuzz_failed
-echo "Fuzz findings kept in tests/fuzz/regressions: $(ls tests/fuzz/regressions | wc -l), all read cleanly"
-"${fuzz_env[@]}" "${fuzz[@]}" -max_total_time=60 -dict=tests/fuzz/hash_list.dict -print_final_stats=1 \
-  "$fuzz_work/corpus" >"$fuzz_work/log" 2>&1 || fuzz_failed
-grep -E '^#[0-9]+.*DONE|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$fuzz_work/log"
+# run_fuzzer TARGET CORPUS DICTIONARY [FINDINGS...]: every finding kept so
+# far, then a minute of new inputs grown from the seeds.
+run_fuzzer() {
+  local target=$1 corpus=$2 dict=$3
+  shift 3
+  local fuzz=(build-fuzz/tests/fuzz/"$target" -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$fuzz_work/$target-")
+  echo "--- $target"
+  if [ $# -gt 0 ]; then
+    "${fuzz_env[@]}" "${fuzz[@]}" "$@" >"$fuzz_work/log" 2>&1 || fuzz_failed
+    echo "Fuzz findings kept: $#, all read cleanly"
+  fi
+  "${fuzz_env[@]}" "${fuzz[@]}" -max_total_time=60 -dict="$dict" -print_final_stats=1 \
+    "$corpus" >"$fuzz_work/log" 2>&1 || fuzz_failed
+  grep -E '^#[0-9]+.*DONE|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$fuzz_work/log"
+}
+cp -r tests/fuzz/corpus/hash_list "$fuzz_work/hash_list"
+run_fuzzer hash_list_fuzz "$fuzz_work/hash_list" tests/fuzz/hash_list.dict tests/fuzz/regressions/*
+python3 tests/fuzz/make_file_facts_seeds.py "$fuzz_work/file_facts"
+run_fuzzer file_facts_fuzz "$fuzz_work/file_facts" tests/fuzz/file_facts.dict
 rm -rf "$fuzz_work"
 
 logs=(build/ctest.log build-asan/ctest.log)
