@@ -4,7 +4,10 @@
 #   1. GetDigest(false) against coreutils md5sum (goal: ratio <= 1.00), with
 #      the peak memory against the program's idle size;
 #   2. GetDigest(true) inside a shown window under Xvfb against
-#      GetDigest(false) (expected: about 1.2).
+#      GetDigest(false) (expected: about 1.2);
+#   3. pressing Check on an unknown 100 MiB WAD until the "NOT valid" box with
+#      its diagnosis, against the digest alone as the check takes it; and the
+#      time "Copy details" then takes (SHA-1 and CRC-32 of the file).
 # Ratios are min/median/max over RUNS runs (default 7) on a file of SIZE_MIB
 # MiB (default 1024), made afresh in a temporary folder and removed after.
 set -euo pipefail
@@ -15,9 +18,10 @@ build=${BUILD_DIR:-$root/build-bench}
 
 "$root/scripts/deps.sh" test
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BENCH=ON -DCORVANE_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target corvane_md5_file corvane_md5_window >/dev/null
+cmake --build "$build" -j"$(nproc)" --target corvane_md5_file corvane_md5_window corvane_check_window >/dev/null
 digest_bin=$build/bench/corvane_md5_file
 window_bin=$build/bench/corvane_md5_window
+check_bin=$build/bench/corvane_check_window
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -81,3 +85,30 @@ fi
 echo
 echo "== 2. GetDigest(true) in a shown window against GetDigest(false), under Xvfb, $runs runs =="
 xvfb-run -a -s "-screen 0 1280x1024x24" "$window_bin" "$file" "$runs" | sed 's/^/   /'
+
+echo
+echo "== 3. Check to the diagnosis box on an unknown 100 MiB WAD, against the digest alone, under Xvfb, $runs runs =="
+# A sound WAD of the usual layout (data, then the directory at the end) with
+# a game's base lumps, 32 maps and random data: no release, so the box comes.
+python3 - "$tmp/unknown.wad" <<'PY'
+import os, struct, sys
+lumps = [("PLAYPAL", os.urandom(10752)), ("COLORMAP", os.urandom(8704)), ("TITLEPIC", os.urandom(68168))]
+for n in range(1, 33):
+    lumps.append(("MAP%02d" % n, b""))
+    lumps += [(name, os.urandom(4096)) for name in ("THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS")]
+chunk = 64 * 1024
+while sum(len(d) for _, d in lumps) < 100 * 1024 * 1024:
+    lumps.append(("D%06d" % len(lumps), os.urandom(chunk)))
+with open(sys.argv[1], "wb") as f:
+    data_size = sum(len(d) for _, d in lumps)
+    f.write(struct.pack("<4sii", b"IWAD", len(lumps), 12 + data_size))
+    pos, entries = 12, b""
+    for name, data in lumps:
+        f.write(data)
+        entries += struct.pack("<ii8s", pos, len(data), name.encode())
+        pos += len(data)
+    f.write(entries)
+PY
+cat "$tmp/unknown.wad" >/dev/null
+cp "$root/data/hashes.ini" "$tmp/hashes.ini"
+(cd "$tmp" && xvfb-run -a -s "-screen 0 1280x1024x24" "$check_bin" "$tmp/unknown.wad" "$runs") | sed 's/^/   /'
