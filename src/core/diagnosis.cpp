@@ -58,6 +58,9 @@ wxString WhatWadIs(const FileFacts& facts)
     }
     if (wad.lumpCount == 0 && wad.status == WadDirectory::Sound)
         return "An empty WAD (" + HeaderWord(wad) + "): its header lists no lumps.";
+    if (wad.lumps.empty() && wad.status == WadDirectory::DirectoryPastEnd)
+        return "A WAD (" + HeaderWord(wad) +
+               ") whose directory lies past the end of the file: its game can't be told.";
     if (wad.lumps.empty())
         return "A WAD (" + HeaderWord(wad) + ") whose directory can't be read.";
     return "A WAD (" + HeaderWord(wad) + ", " + lumps + ") of no game Corvane knows, without maps.";

@@ -4,6 +4,7 @@ key and Check is pressed with real X input (xdotool). What shows on screen
 tells the verdict: a known file shows no box titled "Corvane", an unknown one
 shows one. Screenshots of each case are kept as artefacts."""
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -29,11 +30,14 @@ def xdotool(*args):
     subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
 
 
-class CheckAsAUser(unittest.TestCase):
+class UserSession(unittest.TestCase):
+    """The program started in a folder with a hashes.ini and a wads folder."""
+    HASHES = HASHES
+
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="corvane-e2e-")
-        with open(os.path.join(self.folder, "hashes.ini"), "w") as f:
-            f.write(HASHES)
+        with open(os.path.join(self.folder, "hashes.ini"), "w", encoding="utf-8") as f:
+            f.write(self.HASHES)
         os.mkdir(os.path.join(self.folder, "wads"))
         for name, content in (("known.wad", "abc"), ("unknown.wad", "not an IWAD")):
             with open(os.path.join(self.folder, "wads", name), "w") as f:
@@ -75,6 +79,9 @@ class CheckAsAUser(unittest.TestCase):
         x11.screenshot(os.path.join(ARTIFACTS, shot))
         return self.boxes()
 
+
+
+class CheckAsAUser(UserSession):
     def test_known_file_shows_no_box(self):
         boxes = self.type_path_and_check(os.path.join(self.folder, "wads", "known.wad"), "check-known.png")
         self.assertEqual(boxes, [])
@@ -118,6 +125,44 @@ class CheckAsAUser(unittest.TestCase):
         x11.screenshot(os.path.join(ARTIFACTS, "check-dialog-chosen.png"))
         self.assertEqual(self.cwd(), os.path.join(self.folder, "wads"))
         self.assertEqual(self.boxes(), [])
+
+
+class DiagnosisAsAUser(UserSession):
+    """Files that match nothing in the bundled list: the box says why. The
+    screenshots show what a player reads."""
+    HASHES = open(os.environ["CORVANE_BUNDLED_LIST"], encoding="utf-8").read()
+
+    def write(self, name, data):
+        path = os.path.join(self.folder, "wads", name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def expect_box(self, path, shot):
+        boxes = self.type_path_and_check(path, shot)
+        self.assertEqual(boxes, ["Corvane"])
+        xdotool("key", "Return")
+
+    def test_cut_short_freedoom(self):
+        real = os.path.join(os.environ["CORVANE_REAL_IWADS_DIR"], "freedoom2.wad")
+        if not os.path.exists(real):
+            self.skipTest("freedoom2.wad was not fetched")
+        with open(real, "rb") as f:
+            data = f.read()
+        self.expect_box(self.write("freedoom2.wad", data[: len(data) // 2]), "diagnosis-cut-short.png")
+
+    def test_mod_with_two_maps(self):
+        lumps = []
+        for marker in ("MAP01", "MAP02"):
+            lumps.append((marker, b""))
+            lumps += [(name, b"m" * 14) for name in ("THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS")]
+        data = b"".join(d for _, d in lumps)
+        entries, pos = b"", 12
+        for name, d in lumps:
+            entries += struct.pack("<ii8s", pos, len(d), name.encode())
+            pos += len(d)
+        wad = struct.pack("<4sii", b"PWAD", len(lumps), 12 + len(data)) + data + entries
+        self.expect_box(self.write("mymod.wad", wad), "diagnosis-mod.png")
 
 
 if __name__ == "__main__":
