@@ -22,9 +22,11 @@ struct ZipMember
 struct ZipListing
 {
     bool readable = false;         // the end record and central directory were found and sane
-    wxString problem;              // why not, for the diagnosis: "no central directory (cut short?)", ...
+    wxString problem;              // why not, for the diagnosis: "no central directory: the archive is
+                                   // damaged or cut short", "split over several disks", ...
     uint64_t entries = 0;          // members of any kind
     std::vector<ZipMember> wads;   // the ".wad" members, in central-directory order
+    uint64_t skippedWads = 0;      // further ".wad" members past ZipLimits::maxWads, not listed
 };
 
 struct ZipLimits

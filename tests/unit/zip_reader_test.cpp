@@ -1,0 +1,840 @@
+// Reading zip archives: the members listed, their digests, and what goes
+// wrong with damaged or unusual archives. Every archive is built here, in
+// memory, with zlib's deflate.
+
+#include "file_source.h"
+#include "md5_functions.h"
+#include "memory_source.h"
+#include "temp_dir.h"
+#include "zip_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+// --- Building archives -------------------------------------------------------
+
+void Put16(std::string& s, uint32_t v)
+{
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
+
+void Put32(std::string& s, uint32_t v)
+{
+    Put16(s, v & 0xFFFF);
+    Put16(s, v >> 16);
+}
+
+void Put64(std::string& s, uint64_t v)
+{
+    Put32(s, uint32_t(v));
+    Put32(s, uint32_t(v >> 32));
+}
+
+void Set16(std::string& s, size_t at, uint32_t v)
+{
+    s[at] = char(v & 0xFF);
+    s[at + 1] = char((v >> 8) & 0xFF);
+}
+
+void Set32(std::string& s, size_t at, uint32_t v)
+{
+    Set16(s, at, v & 0xFFFF);
+    Set16(s, at + 2, v >> 16);
+}
+
+void Set64(std::string& s, size_t at, uint64_t v)
+{
+    Set32(s, at, uint32_t(v));
+    Set32(s, at + 4, uint32_t(v >> 32));
+}
+
+std::string Deflate(const std::string& data)
+{
+    z_stream z = {};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, uLong(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+uint32_t Crc(const std::string& data)
+{
+    return uint32_t(
+        crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+}
+
+struct Member
+{
+    Member(std::string name_, std::string data_, uint16_t method_ = 8, uint16_t flags_ = 0)
+        : name(std::move(name_)), data(std::move(data_)), method(method_), flags(flags_)
+    {
+    }
+
+    std::string name;
+    std::string data; // what the member holds once unpacked
+    uint16_t method;  // 8 is deflated here, 0 stored; any other stores data as it is
+    uint16_t flags;
+    std::string localExtra; // extra field in the local header only
+};
+
+struct Archive
+{
+    std::string bytes;
+    std::vector<size_t> local;   // where each member's local header starts
+    std::vector<size_t> data;    // where its packed data starts
+    std::vector<size_t> packed;  // how many packed bytes
+    std::vector<size_t> central; // where its central directory header starts
+    size_t directory = 0;
+    size_t zip64End = 0; // zip64 archives only
+    size_t locator = 0;
+    size_t end = 0;
+};
+
+// A single-disk archive, as zip tools write one. With zip64, every size and
+// offset that can be is moved into the zip64 fields and records.
+Archive Build(const std::vector<Member>& members, const std::string& comment = "", bool zip64 = false)
+{
+    Archive a;
+    std::string& out = a.bytes;
+    std::vector<std::string> packedData;
+    for (const Member& m : members)
+    {
+        const std::string packed = m.method == 8 ? Deflate(m.data) : m.data;
+        packedData.push_back(packed);
+        a.local.push_back(out.size());
+        std::string extra;
+        if (zip64)
+        {
+            Put16(extra, 1);
+            Put16(extra, 16);
+            Put64(extra, m.data.size());
+            Put64(extra, packed.size());
+        }
+        extra += m.localExtra;
+        Put32(out, 0x04034b50);
+        Put16(out, zip64 ? 45 : 20);
+        Put16(out, m.flags);
+        Put16(out, m.method);
+        Put16(out, 0);    // time
+        Put16(out, 0x21); // 1980-01-01
+        Put32(out, Crc(m.data));
+        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(packed.size()));
+        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(m.data.size()));
+        Put16(out, uint32_t(m.name.size()));
+        Put16(out, uint32_t(extra.size()));
+        out += m.name + extra;
+        a.data.push_back(out.size());
+        a.packed.push_back(packed.size());
+        out += packed;
+    }
+    a.directory = out.size();
+    for (size_t i = 0; i < members.size(); ++i)
+    {
+        const Member& m = members[i];
+        std::string extra;
+        if (zip64)
+        {
+            Put16(extra, 1);
+            Put16(extra, 24);
+            Put64(extra, m.data.size());
+            Put64(extra, packedData[i].size());
+            Put64(extra, a.local[i]);
+        }
+        a.central.push_back(out.size());
+        Put32(out, 0x02014b50);
+        Put16(out, 0x031E); // made on Unix, version 3.0
+        Put16(out, zip64 ? 45 : 20);
+        Put16(out, m.flags);
+        Put16(out, m.method);
+        Put16(out, 0);
+        Put16(out, 0x21);
+        Put32(out, Crc(m.data));
+        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(packedData[i].size()));
+        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(m.data.size()));
+        Put16(out, uint32_t(m.name.size()));
+        Put16(out, uint32_t(extra.size()));
+        Put16(out, 0); // comment
+        Put16(out, 0); // disk
+        Put16(out, 0); // internal attributes
+        Put32(out, 0); // external attributes
+        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(a.local[i]));
+        out += m.name + extra;
+    }
+    const size_t directorySize = out.size() - a.directory;
+    if (zip64)
+    {
+        a.zip64End = out.size();
+        Put32(out, 0x06064b50);
+        Put64(out, 44); // the record's size after this field
+        Put16(out, 45);
+        Put16(out, 45);
+        Put32(out, 0); // this disk
+        Put32(out, 0); // the directory's disk
+        Put64(out, members.size());
+        Put64(out, members.size());
+        Put64(out, directorySize);
+        Put64(out, a.directory);
+        a.locator = out.size();
+        Put32(out, 0x07064b50);
+        Put32(out, 0); // the zip64 end record's disk
+        Put64(out, a.zip64End);
+        Put32(out, 1); // disks in all
+    }
+    a.end = out.size();
+    Put32(out, 0x06054b50);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, zip64 ? 0xFFFF : uint32_t(members.size()));
+    Put16(out, zip64 ? 0xFFFF : uint32_t(members.size()));
+    Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(directorySize));
+    Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(a.directory));
+    Put16(out, uint32_t(comment.size()));
+    out += comment;
+    return a;
+}
+
+ZipListing Read(const std::string& bytes, const ZipLimits& limits = ZipLimits())
+{
+    MemorySource source(bytes.data(), bytes.size());
+    return ReadZip(source, limits);
+}
+
+// --- Member data and expected digests ----------------------------------------
+
+// Bytes that don't compress.
+std::string Noise(size_t n, uint32_t seed)
+{
+    std::string s(n, '\0');
+    uint32_t x = seed;
+    for (char& c : s)
+    {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    return s;
+}
+
+// Bytes that compress well, so that inflating gives several blocks of
+// output for each block of input.
+std::string Lumps(size_t n)
+{
+    std::string s;
+    for (unsigned i = 0; s.size() < n; ++i)
+        s += "LUMP" + std::to_string(i % 97) + " E1M1 THINGS LINEDEFS SIDEDEFS VERTEXES\n";
+    s.resize(n);
+    return s;
+}
+
+std::string Md5(const std::string& data)
+{
+    MD5Context ctx;
+    MD5Init(&ctx);
+    MD5Update(&ctx, reinterpret_cast<const unsigned char*>(data.data()), uint32_t(data.size()));
+    unsigned char digest[16];
+    MD5Final(digest, &ctx);
+    static const char hex[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char b : digest)
+    {
+        text += hex[b >> 4];
+        text += hex[b & 15];
+    }
+    return text;
+}
+
+std::vector<std::string> Names(const ZipListing& listing)
+{
+    std::vector<std::string> names;
+    for (const ZipMember& m : listing.wads)
+        names.push_back(m.name.utf8_string());
+    return names;
+}
+
+// A member either has a digest or says why not, never both.
+void ExpectConsistent(const ZipListing& listing, const ZipLimits& limits)
+{
+    EXPECT_LE(listing.wads.size(), limits.maxWads);
+    EXPECT_EQ(listing.readable, listing.problem.empty()) << listing.problem;
+    if (!listing.readable)
+    {
+        EXPECT_TRUE(listing.wads.empty());
+    }
+    for (const ZipMember& m : listing.wads)
+    {
+        EXPECT_NE(m.md5.empty(), m.problem.empty()) << m.problem;
+        if (!m.md5.empty())
+        {
+            EXPECT_EQ(m.md5.length(), 32u);
+        }
+    }
+}
+
+// --- The members listed and their digests ------------------------------------
+
+TEST(ReadZip, ListsEachWadMemberWithSizesAndDigest)
+{
+    Member withLocalExtra{"extra.wad", Lumps(5000), 8};
+    // The local header's extra field is longer than the directory's: the data
+    // starts after the local one.
+    withLocalExtra.localExtra = std::string("\x99\x99\x10\x00", 4) + std::string(16, 'x');
+    const std::vector<Member> members = {
+        {"readme.txt", "not a wad", 8},
+        {"stored.wad", Noise(200000, 7), 0}, // several read blocks
+        {"deflated.wad", Lumps(300000), 8},  // several output blocks per input block
+        {"noise.wad", Noise(150000, 3), 8},  // deflate's stored blocks
+        {"empty.wad", "", 0},
+        {"empty-deflated.wad", "", 8},
+        {"DOOM2.WAD", "IWAD upper case", 8},
+        {"doom/", "", 0},
+        {"doom/DOOM.WAD", "IWAD in a folder", 8},
+        {"MiXeD.WaD", "mixed case", 0},
+        withLocalExtra,
+        {"doom.wad.txt", "not a wad either", 8},
+        {"wad", "", 0},
+        {"doomwad", "", 0},
+        {"folder.wad/", "", 0}, // a folder, not a file
+        {".wad.bak", "", 0},
+    };
+    const Archive archive = Build(members);
+    const ZipListing listing = Read(archive.bytes);
+
+    ASSERT_TRUE(listing.readable) << listing.problem;
+    EXPECT_EQ(listing.entries, members.size());
+    EXPECT_EQ(listing.skippedWads, 0u);
+    const std::vector<std::string> wads = {"stored.wad",    "deflated.wad",       "noise.wad",
+                                           "empty.wad",     "empty-deflated.wad", "DOOM2.WAD",
+                                           "doom/DOOM.WAD", "MiXeD.WaD",          "extra.wad"};
+    ASSERT_EQ(Names(listing), wads);
+    for (const ZipMember& m : listing.wads)
+    {
+        size_t i = 0;
+        while (members[i].name != m.name.utf8_string())
+            ++i;
+        SCOPED_TRACE(members[i].name);
+        EXPECT_EQ(m.problem, "");
+        EXPECT_EQ(m.size, members[i].data.size());
+        EXPECT_EQ(m.packedSize, archive.packed[i]);
+        EXPECT_EQ(m.md5.utf8_string(), Md5(members[i].data));
+    }
+    ExpectConsistent(listing, ZipLimits());
+}
+
+TEST(ReadZip, DigestsMatchKnownValues)
+{
+    // Digests worked out independently of this program's MD5 code.
+    struct Case
+    {
+        std::string data;
+        const char* md5;
+    } cases[] = {
+        {"", "D41D8CD98F00B204E9800998ECF8427E"},
+        {"The quick brown fox jumps over the lazy dog", "9E107D9D372BB6826BD81D3542A419D6"},
+        {Noise(200000, 1), "5512C2D80F872E104AA4224ECE9E6C78"},
+    };
+    for (uint16_t method : {0, 8})
+    {
+        std::vector<Member> members;
+        for (const Case& c : cases)
+            members.push_back({"m" + std::to_string(members.size()) + ".wad", c.data, method});
+        const ZipListing listing = Read(Build(members).bytes);
+        ASSERT_EQ(listing.wads.size(), 3u) << listing.problem;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(listing.wads[i].md5, cases[i].md5) << "method " << method << ", case " << i;
+    }
+}
+
+TEST(ReadZip, ReadsThroughAFile)
+{
+    TempDir dir;
+    const std::string data = Lumps(100000);
+    const std::string path = dir.Write("iwads.zip", Build({{"doom2.wad", data, 8}}).bytes);
+    FileSource source(wxString::FromUTF8(path));
+    ASSERT_TRUE(source.IsOpened());
+    const ZipListing listing = ReadZip(source);
+    ASSERT_EQ(listing.wads.size(), 1u) << listing.problem;
+    EXPECT_EQ(listing.wads[0].md5.utf8_string(), Md5(data));
+}
+
+TEST(ReadZip, ListsAtMostMaxWadsAndCountsTheRest)
+{
+    std::vector<Member> members;
+    for (int i = 0; i < 5; ++i)
+        members.push_back({"w" + std::to_string(i) + ".wad", "wad " + std::to_string(i), 8});
+    members.push_back({"notes.txt", "text", 8});
+    ZipLimits limits;
+    limits.maxWads = 3;
+    const ZipListing listing = Read(Build(members).bytes, limits);
+    ASSERT_TRUE(listing.readable) << listing.problem;
+    EXPECT_EQ(listing.entries, 6u);
+    EXPECT_EQ(Names(listing), (std::vector<std::string>{"w0.wad", "w1.wad", "w2.wad"}));
+    EXPECT_EQ(listing.skippedWads, 2u);
+    ExpectConsistent(listing, limits);
+}
+
+TEST(ReadZip, ArchiveWithoutMembersIsReadable)
+{
+    const ZipListing listing = Read(Build({}).bytes);
+    EXPECT_TRUE(listing.readable) << listing.problem;
+    EXPECT_EQ(listing.entries, 0u);
+    EXPECT_TRUE(listing.wads.empty());
+}
+
+// --- Names ---------------------------------------------------------------------
+
+TEST(ReadZip, DecodesNamesAsUtf8OrCodePage437)
+{
+    const uint16_t utf8 = 1u << 11;
+    struct Case
+    {
+        std::string stored;
+        uint16_t flags;
+        const wchar_t* name;
+    } cases[] = {
+        {"Doom \xE2\x80\x93 \xC3\xBC.wad", utf8, L"Doom \u2013 \u00FC.wad"},
+        {"\xF0\x9F\x98\x80.wad", utf8, L"\U0001F600.wad"},
+        {"plain.wad", utf8, L"plain.wad"},
+        // Code page 437 when the flag is clear: DOS-era tools.
+        {"D\x81M\xE1.WAD", 0, L"D\u00FCM\u00DF.WAD"},
+        {"\xB0\xC9\xFF.wad", 0, L"\u2591\u2554\u00A0.wad"},
+        // UTF-8 bytes without the flag are code page 437 all the same.
+        {"\xC3\xBC.wad", 0, L"\u251C\u255D.wad"},
+        // The flag set on bytes that aren't UTF-8: a lone continuation byte,
+        // an overlong '/', a surrogate, a sequence cut short.
+        {"Caf\x82.wad", utf8, L"Caf\u00E9.wad"},
+        {"\xC0\xAF.wad", utf8, L"\u2514\u00BB.wad"},
+        {"\xED\xA0\x80.wad", utf8, L"\u03C6\u00E1\u00C7.wad"},
+        {"\xE2\x80.wad", utf8, L"\u0393\u00C7.wad"},
+    };
+    std::vector<Member> members;
+    for (const Case& c : cases)
+        members.push_back({c.stored, "x", 8, c.flags});
+    const ZipListing listing = Read(Build(members).bytes);
+    ASSERT_EQ(listing.wads.size(), std::size(cases)) << listing.problem;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(listing.wads[i].name, wxString(cases[i].name)) << "case " << i;
+}
+
+// --- Finding the central directory ---------------------------------------------
+
+TEST(ReadZip, FindsTheEndRecordBehindAComment)
+{
+    const std::vector<Member> members = {{"doom.wad", "IWAD", 8}};
+    // Runs of bytes in the comment that look like end records: one of an empty
+    // archive, which would list nothing, and one whose comment would run past
+    // the end of the file.
+    std::string fakeEnd;
+    Put32(fakeEnd, 0x06054b50);
+    fakeEnd += std::string(18, '\0');
+    std::string fakeOverrunning = fakeEnd;
+    Set16(fakeOverrunning, 20, 1000);
+    const std::string comments[] = {
+        "Doom, as sold in 1995", "before " + fakeEnd + " after", "before " + fakeOverrunning,
+        std::string(65535, 'c'), // the longest comment: the end record at the edge of the search
+    };
+    for (const std::string& comment : comments)
+    {
+        SCOPED_TRACE(comment.size());
+        const ZipListing listing = Read(Build(members, comment).bytes);
+        ASSERT_TRUE(listing.readable) << listing.problem;
+        ASSERT_EQ(Names(listing), std::vector<std::string>{"doom.wad"});
+        EXPECT_FALSE(listing.wads[0].md5.empty());
+    }
+}
+
+TEST(ReadZip, AcceptsBytesAppendedAfterTheArchive)
+{
+    const std::string bytes = Build({{"doom.wad", "IWAD", 8}}).bytes + std::string(100, '\0');
+    const ZipListing listing = Read(bytes);
+    ASSERT_TRUE(listing.readable) << listing.problem;
+    EXPECT_EQ(Names(listing), std::vector<std::string>{"doom.wad"});
+}
+
+TEST(ReadZip, Zip64ArchiveIsRead)
+{
+    const std::vector<Member> members = {
+        {"doom.wad", Lumps(100000), 8}, {"doom2.wad", Noise(70000, 9), 0}, {"readme.txt", "text", 8}};
+    const Archive archive = Build(members, "zip64", true);
+    const ZipListing listing = Read(archive.bytes);
+    ASSERT_TRUE(listing.readable) << listing.problem;
+    EXPECT_EQ(listing.entries, 3u);
+    ASSERT_EQ(Names(listing), (std::vector<std::string>{"doom.wad", "doom2.wad"}));
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(listing.wads[i].size, members[i].data.size());
+        EXPECT_EQ(listing.wads[i].packedSize, archive.packed[i]);
+        EXPECT_EQ(listing.wads[i].md5.utf8_string(), Md5(members[i].data));
+    }
+}
+
+// Archives whose directory can't be read: nothing is listed, and the problem says why.
+TEST(ReadZip, UnreadableArchivesSayWhy)
+{
+    const std::vector<Member> members = {{"doom.wad", Lumps(3000), 8}, {"doom2.wad", "IWAD", 0}};
+    const Archive plain = Build(members);
+    const Archive zip64 = Build(members, "", true);
+    const std::string noDirectory = "no central directory: the archive is damaged or cut short";
+    struct Case
+    {
+        const char* label;
+        const Archive& archive;
+        std::function<void(std::string&)> damage;
+        std::string problem; // what the problem starts with
+        uint64_t directoryLimit;
+    } cases[] = {
+        {"empty", plain, [](std::string& s) { s.clear(); }, noDirectory, 16u << 20},
+        {"not a zip", plain, [](std::string& s) { s = std::string(5000, 'W'); }, noDirectory, 16u << 20},
+        {"cut in the end record", plain, [](std::string& s) { s.resize(s.size() - 1); }, noDirectory,
+         16u << 20},
+        {"cut in the directory", plain, [&](std::string& s) { s.resize(plain.directory + 10); }, noDirectory,
+         16u << 20},
+        {"cut in half", plain, [](std::string& s) { s.resize(s.size() / 2); }, noDirectory, 16u << 20},
+        {"directory offset past the end", plain,
+         [&](std::string& s) { Set32(s, plain.end + 16, uint32_t(s.size() + 100)); }, noDirectory, 16u << 20},
+        {"directory size past the end", plain, [&](std::string& s) { Set32(s, plain.end + 12, 0xFFFFFF00); },
+         noDirectory, 16u << 20},
+        {"directory runs into the end record", plain,
+         [&](std::string& s) { Set32(s, plain.end + 12, uint32_t(plain.end - plain.directory + 1)); },
+         noDirectory, 16u << 20},
+        {"second disk", plain, [&](std::string& s) { Set16(s, plain.end + 4, 1); },
+         "split over several disks", 16u << 20},
+        {"directory on another disk", plain, [&](std::string& s) { Set16(s, plain.end + 6, 1); },
+         "split over several disks", 16u << 20},
+        {"damaged directory header", plain, [&](std::string& s) { s[plain.central[1]] = 'X'; },
+         "damaged central directory (entry 2)", 16u << 20},
+        {"directory name runs past its end", plain,
+         [&](std::string& s) { Set16(s, plain.central[1] + 28, 500); }, "damaged central directory (entry 2)",
+         16u << 20},
+        {"more entries declared", plain,
+         [&](std::string& s)
+         {
+             Set16(s, plain.end + 8, 3);
+             Set16(s, plain.end + 10, 3);
+         },
+         "damaged central directory (3 entries declared, 2 found)", 16u << 20},
+        {"directory over the limit", plain, [](std::string&) {}, "central directory larger than 64 bytes",
+         64},
+        {"zip64 end record misplaced", zip64, [&](std::string& s) { Set64(s, zip64.locator + 8, 3); },
+         noDirectory, 16u << 20},
+        {"zip64 end record damaged", zip64, [&](std::string& s) { s[zip64.zip64End] = 'X'; }, noDirectory,
+         16u << 20},
+        {"zip64 several disks", zip64, [&](std::string& s) { Set32(s, zip64.locator + 16, 2); },
+         "split over several disks", 16u << 20},
+        {"zip64 directory past the end", zip64,
+         [&](std::string& s) { Set64(s, zip64.zip64End + 48, 1ull << 40); }, noDirectory, 16u << 20},
+        {"zip64 directory size overflows", zip64,
+         [&](std::string& s) { Set64(s, zip64.zip64End + 40, ~uint64_t(0) - 5); }, noDirectory, 16u << 20},
+        {"zip64 count wrong", zip64, [&](std::string& s) { Set64(s, zip64.zip64End + 32, 1ull << 40); },
+         "damaged central directory", 16u << 20},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::string bytes = c.archive.bytes;
+        c.damage(bytes);
+        ZipLimits limits;
+        limits.centralDirectoryBytes = c.directoryLimit;
+        const ZipListing listing = Read(bytes, limits);
+        EXPECT_FALSE(listing.readable);
+        EXPECT_EQ(listing.problem.utf8_string().substr(0, c.problem.size()), c.problem)
+            << listing.problem.utf8_string();
+        EXPECT_TRUE(listing.wads.empty());
+    }
+}
+
+TEST(ReadZip, SixteenBitEntryCountMayWrap)
+{
+    // Tools without zip64 write the count modulo 65536: 65538 entries as 2.
+    std::vector<Member> members(65537, Member{"", "", 0});
+    members.push_back({"last.wad", "IWAD", 0});
+    const Archive archive = Build(members);
+    ZipListing listing = Read(archive.bytes);
+    ASSERT_TRUE(listing.readable) << listing.problem;
+    EXPECT_EQ(listing.entries, 65538u);
+    EXPECT_EQ(Names(listing), std::vector<std::string>{"last.wad"});
+
+    std::string bytes = archive.bytes;
+    Set16(bytes, archive.end + 8, 3);
+    Set16(bytes, archive.end + 10, 3);
+    listing = Read(bytes);
+    EXPECT_FALSE(listing.readable);
+    EXPECT_EQ(listing.problem, "damaged central directory (3 entries declared, 65538 found)");
+}
+
+// --- Members that can't be digested ---------------------------------------------
+
+TEST(ReadZip, MembersThatCantBeDigestedSayWhy)
+{
+    const std::string data = Lumps(40000);
+    struct Case
+    {
+        const char* label;
+        Member member;
+        std::function<void(Archive&)> damage; // applied to the first member
+        std::string problem;                  // part of the member's problem
+        bool zip64;
+        uint64_t maxMemberSize;
+    };
+    const uint64_t noLimit = uint64_t(2) << 30;
+    const Case cases[] = {
+        {"encrypted", {"doom.wad", data, 8, 1}, nullptr, "encrypted", false, noLimit},
+        {"encrypted and stored", {"doom.wad", data, 0, 1}, nullptr, "encrypted", false, noLimit},
+        {"LZMA", {"doom.wad", data, 14}, nullptr, "compressed with method 14 (LZMA)", false, noLimit},
+        {"BZIP2", {"doom.wad", data, 12}, nullptr, "compressed with method 12 (BZIP2)", false, noLimit},
+        {"Deflate64", {"doom.wad", data, 9}, nullptr, "compressed with method 9 (Deflate64)", false, noLimit},
+        {"Zstandard",
+         {"doom.wad", data, 93},
+         nullptr,
+         "compressed with method 93 (Zstandard)",
+         false,
+         noLimit},
+        {"XZ", {"doom.wad", data, 95}, nullptr, "compressed with method 95 (XZ)", false, noLimit},
+        {"PPMd", {"doom.wad", data, 98}, nullptr, "compressed with method 98 (PPMd)", false, noLimit},
+        {"unknown method", {"doom.wad", data, 77}, nullptr, "compressed with method 77", false, noLimit},
+        {"over the size limit", {"doom.wad", data, 8}, nullptr, "larger than 39999 bytes", false, 39999},
+        {"over a limit in KiB", {"doom.wad", data, 0}, nullptr, "larger than 1 KiB", false, 1024},
+        {"over 2 GiB by zip64",
+         {"doom.wad", data, 8},
+         [](Archive& a) { Set64(a.bytes, a.central[0] + 46 + 8 + 4, uint64_t(5) << 30); },
+         "larger than 2 GiB",
+         true,
+         noLimit},
+        {"CRC-32 differs",
+         {"doom.wad", data, 8},
+         [](Archive& a) { Set32(a.bytes, a.central[0] + 16, 1234); },
+         "damaged (CRC-32 mismatch)",
+         false,
+         noLimit},
+        {"CRC-32 differs, stored",
+         {"doom.wad", data, 0},
+         [](Archive& a) { a.bytes[a.data[0] + 20000] ^= 0x01; },
+         "damaged (CRC-32 mismatch)",
+         false,
+         noLimit},
+        {"invalid deflate block",
+         {"doom.wad", data, 8},
+         [](Archive& a) { a.bytes[a.data[0]] = char(0xFF); },
+         "damaged (deflate data error)",
+         false,
+         noLimit},
+        {"flipped byte in deflate data",
+         {"doom.wad", data, 8},
+         [](Archive& a) { a.bytes[a.data[0] + a.packed[0] / 2] ^= 0x5A; },
+         "damaged (",
+         false,
+         noLimit},
+        {"inflates past its declared size",
+         {"doom.wad", data, 8},
+         [](Archive& a) { Set32(a.bytes, a.central[0] + 24, 1000); },
+         "longer than its declared size",
+         false,
+         noLimit},
+        {"inflates short of its declared size",
+         {"doom.wad", data, 8},
+         [&](Archive& a) { Set32(a.bytes, a.central[0] + 24, uint32_t(data.size() + 1)); },
+         "ends short: 40000 of 40001 bytes",
+         false,
+         noLimit},
+        {"deflate data cut short",
+         {"doom.wad", data, 8},
+         [](Archive& a) { Set32(a.bytes, a.central[0] + 20, uint32_t(a.packed[0] / 2)); },
+         "ends early",
+         false,
+         noLimit},
+        {"stored sizes differ",
+         {"doom.wad", data, 0},
+         [](Archive& a) { Set32(a.bytes, a.central[0] + 20, 10); },
+         "two sizes differ",
+         false,
+         noLimit},
+        {"no local header there",
+         {"doom.wad", data, 8},
+         [](Archive& a) { Set32(a.bytes, a.central[0] + 42, 7); },
+         "no local header",
+         false,
+         noLimit},
+        {"local header offset past the end",
+         {"doom.wad", data, 8},
+         [](Archive& a) { Set32(a.bytes, a.central[0] + 42, 0xFFFFFFF0); },
+         "no local header",
+         false,
+         noLimit},
+        {"local extra runs past the end",
+         {"doom.wad", data, 8},
+         [](Archive& a)
+         {
+             Set16(a.bytes, a.local[0] + 26, 0xFFFF);
+             Set16(a.bytes, a.local[0] + 28, 0xFFFF);
+         },
+         "runs past the end",
+         false,
+         noLimit},
+        {"packed size past the end",
+         {"doom.wad", data, 8},
+         [](Archive& a) { Set32(a.bytes, a.central[0] + 20, 0xFFFFFF00); },
+         "runs past the end",
+         false,
+         noLimit},
+        {"zip64 marker without the field",
+         {"doom.wad", data, 8},
+         [](Archive& a) { Set32(a.bytes, a.central[0] + 24, 0xFFFFFFFF); },
+         "zip64 sizes are missing",
+         false,
+         noLimit},
+        {"zip64 field too short",
+         {"doom.wad", data, 8},
+         [](Archive& a) { Set16(a.bytes, a.central[0] + 46 + 8 + 2, 16); },
+         "zip64 sizes are missing",
+         true,
+         noLimit},
+        {"zip64 offset wrong",
+         {"doom.wad", data, 8},
+         [](Archive& a) { Set64(a.bytes, a.central[0] + 46 + 8 + 20, uint64_t(1) << 40); },
+         "no local header",
+         true,
+         noLimit},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        // A healthy member after the damaged one is still read.
+        const std::string sibling = "the next member";
+        Archive archive = Build({c.member, {"doom2.wad", sibling, 8}}, "", c.zip64);
+        if (c.damage)
+            c.damage(archive);
+        ZipLimits limits;
+        limits.maxMemberSize = c.maxMemberSize;
+        const ZipListing listing = Read(archive.bytes, limits);
+        ASSERT_TRUE(listing.readable) << listing.problem;
+        ASSERT_EQ(listing.wads.size(), 2u);
+        EXPECT_EQ(listing.wads[0].name, "doom.wad");
+        EXPECT_NE(listing.wads[0].problem.utf8_string().find(c.problem), std::string::npos)
+            << listing.wads[0].problem.utf8_string();
+        EXPECT_TRUE(listing.wads[0].md5.empty());
+        EXPECT_EQ(listing.wads[1].problem, "");
+        EXPECT_EQ(listing.wads[1].md5.utf8_string(), Md5(sibling));
+    }
+}
+
+TEST(ReadZip, MembersSharingTheirBytesAreReadOnce)
+{
+    // Directory entries pointing into another member's bytes: each would
+    // inflate the same data again.
+    const std::string data = Lumps(50000);
+    const Archive archive = Build({{"doom.wad", data, 8}, {"doom2.wad", "IWAD", 8}, {"tnt.wad", "IWAD", 8}});
+    std::string bytes = archive.bytes;
+    // The first member's packed size reaches into the second's local header;
+    // inflating stops at the end of its deflate data all the same.
+    Set32(bytes, archive.central[0] + 20, uint32_t(archive.packed[0] + 10));
+    Set32(bytes, archive.central[2] + 42, uint32_t(archive.local[0]));
+    const ZipListing listing = Read(bytes);
+    ASSERT_EQ(listing.wads.size(), 3u) << listing.problem;
+    EXPECT_EQ(listing.wads[0].md5.utf8_string(), Md5(data));
+    for (size_t i : {1, 2})
+    {
+        EXPECT_EQ(listing.wads[i].problem, "damaged (overlaps another member)");
+        EXPECT_TRUE(listing.wads[i].md5.empty());
+    }
+}
+
+TEST(ReadZip, MemberAtTheSizeLimitIsRead)
+{
+    const std::string data = Lumps(4096);
+    ZipLimits limits;
+    limits.maxMemberSize = data.size();
+    const ZipListing listing = Read(Build({{"doom.wad", data, 8}}).bytes, limits);
+    ASSERT_EQ(listing.wads.size(), 1u) << listing.problem;
+    EXPECT_EQ(listing.wads[0].md5.utf8_string(), Md5(data));
+}
+
+// A source whose reads fail over a range of offsets, as on a damaged disk.
+class FailingSource : public MemorySource
+{
+public:
+    FailingSource(const std::string& bytes, uint64_t failFrom, uint64_t failTo)
+        : MemorySource(bytes.data(), bytes.size()), m_failFrom(failFrom), m_failTo(failTo)
+    {
+    }
+
+    size_t ReadAt(uint64_t offset, void* buffer, size_t count) override
+    {
+        if (offset >= m_failFrom && offset < m_failTo)
+            return 0;
+        // Up to the failing range, as a read that stops at a bad sector.
+        if (offset < m_failFrom && m_failFrom - offset < count)
+            count = size_t(m_failFrom - offset);
+        return MemorySource::ReadAt(offset, buffer, count);
+    }
+
+private:
+    uint64_t m_failFrom;
+    uint64_t m_failTo;
+};
+
+TEST(ReadZip, FailedReadsAreReportedNotDigested)
+{
+    for (uint16_t method : {0, 8})
+    {
+        SCOPED_TRACE(method);
+        // Large enough that the failing range lies before the end that is searched for the end record.
+        const Archive archive = Build({{"doom.wad", Noise(200000, 5), method}});
+        FailingSource source(archive.bytes, archive.data[0] + 50000, archive.data[0] + 60000);
+        const ZipListing listing = ReadZip(source);
+        ASSERT_EQ(listing.wads.size(), 1u) << listing.problem;
+        EXPECT_EQ(listing.wads[0].problem, "damaged (the data is cut short or unreadable)");
+        EXPECT_TRUE(listing.wads[0].md5.empty());
+    }
+    // A directory that can't be read is no directory.
+    const Archive archive = Build({{"doom.wad", "IWAD", 8}});
+    FailingSource source(archive.bytes, archive.directory + 10, archive.bytes.size());
+    EXPECT_FALSE(ReadZip(source).readable);
+}
+
+// --- Hostile input ----------------------------------------------------------------
+
+// Every byte of small archives changed, and every length cut: no crash, no
+// read out of bounds (under the sanitizers), and the result stays consistent.
+TEST(ReadZip, SurvivesEveryByteChangedAndEveryCut)
+{
+    ZipLimits limits;
+    limits.maxWads = 2;
+    limits.maxMemberSize = 1 << 20;
+    for (bool zip64 : {false, true})
+    {
+        const std::string bytes =
+            Build({{"a.wad", Lumps(600), 8}, {"b.WAD", "stored IWAD", 0}, {"c.wad", "", 8}}, "hi", zip64)
+                .bytes;
+        for (size_t cut = 0; cut < bytes.size(); ++cut)
+            ExpectConsistent(Read(bytes.substr(0, cut), limits), limits);
+        for (size_t i = 0; i < bytes.size(); ++i)
+        {
+            for (unsigned char value : {0x00, 0xFF, 0x80})
+            {
+                std::string changed = bytes;
+                changed[i] = char(value);
+                ExpectConsistent(Read(changed, limits), limits);
+                changed[i] = char(bytes[i] ^ 0x01);
+                ExpectConsistent(Read(changed, limits), limits);
+            }
+        }
+    }
+}
+
+} // namespace
