@@ -155,12 +155,13 @@ void DiagnoseZip(const ZipListing& zip, const std::vector<GameEntry>& games, Dia
         return;
     }
     d.lines.push_back("A ZIP archive, not a WAD: take the WAD file out of it and check that. Inside:");
-    const size_t kShown = zip.wads.size() > 3 ? 2 : zip.wads.size();
-    for (size_t i = 0; i < kShown; ++i)
+    // Three lines for the members: all of them, or two and a count of the rest.
+    const uint64_t total = zip.wads.size() + zip.skippedWads;
+    const size_t shown = total > 3 ? 2 : zip.wads.size();
+    for (size_t i = 0; i < shown; ++i)
         d.lines.push_back(MemberLine(zip.wads[i], games));
-    if (kShown < zip.wads.size())
-        d.lines.push_back(L"\u2026 and " +
-                          Plural(zip.wads.size() - kShown, "more WAD file", "more WAD files") + ".");
+    if (shown < total)
+        d.lines.push_back(L"\u2026 and " + Plural(total - shown, "more WAD file", "more WAD files") + ".");
 }
 
 // "3C 21 44 4F 43 54 59 50 ("<!DOCTYPE")": the bytes, and the text they

@@ -459,6 +459,17 @@ TEST(Diagnosis, ZipMemberThatIsAKnownReleaseIsNamed)
     EXPECT_NE(lines.find("extra.wad (4 bytes) matches no known release."), std::string::npos) << lines;
 }
 
+TEST(Diagnosis, ZipWithManyWadsNamesTwoAndCountsTheRest)
+{
+    std::vector<TestLump> members;
+    for (int n = 0; n < 70; ++n) // more than the reader digests
+        members.push_back({"w" + std::to_string(n) + ".wad", "PWAD"});
+    const Diagnosis d = Diagnose(Facts(StoredZip(members)), SizedList());
+    ASSERT_EQ(d.lines.size(), 4u) << Lines(d);
+    EXPECT_EQ(d.lines[1].utf8_string(), "w0.wad (4 bytes) matches no known release.");
+    EXPECT_EQ(d.lines[3].utf8_string(), "… and 68 more WAD files.");
+}
+
 TEST(Diagnosis, GroupsDigitsInThrees)
 {
     const struct

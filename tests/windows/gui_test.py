@@ -19,6 +19,7 @@ import tempfile
 import time
 import unittest
 import zipfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -401,6 +402,49 @@ class BundledList(MainWindow):
         if max(game, version) >= shown:
             self.fail("rows %d and %d aren't both among the %d shown" % (game, version, shown))
         self.check_and_expect(self.type_path, FREEDOOM2, ({game}, {version}), "windows-known.png")
+
+
+    @unittest.skipUnless(os.path.isfile(FREEDOOM2), "no %s: the real IWADs weren't fetched" % FREEDOOM2)
+    def test_changed_freedoom2_is_diagnosed_and_its_report_copied(self):
+        with open(FREEDOOM2, "rb") as f:
+            data = bytearray(f.read())
+        data[len(data) // 2] ^= 0x55
+        changed = os.path.join(work, "changed", "freedoom2.wad")
+        os.makedirs(os.path.dirname(changed), exist_ok=True)
+        with open(changed, "wb") as f:
+            f.write(data)
+        self.type_path(changed)
+        time.sleep(0.3)
+        self.press_check()
+        title, box = self.wait_box()
+        self.shoot("windows-diagnosis.png")
+        self.assertEqual(title, "Corvane")
+        self.assertEqual(screen.icon_kind(self.pixels(box)), "warning")
+        # OK has the focus; Tab moves it to "Copy details", space presses it.
+        width = box.get_geometry().width
+        xdotool("mousemove", "--window", box.id, width // 2, 6, "click", 1)
+        xdotool("key", "Tab")
+        xdotool("key", "space")
+        end = time.monotonic() + BOX_TIMEOUT
+        report = None
+        while time.monotonic() < end and not (report and report.startswith("File: ")):
+            time.sleep(0.3)
+            report = screen.read_clipboard()
+        self.assertIsNotNone(report, "nothing on the clipboard after Copy details")
+        lines = report.replace("\r\n", "\n").split("\n")
+        for line in ("File: " + windows_path(changed),
+                     "Size: 28,544,136 bytes",
+                     "MD5: " + hashlib.md5(data).hexdigest().upper(),
+                     "SHA-1: " + hashlib.sha1(data).hexdigest().upper(),
+                     "CRC-32: %08X" % zlib.crc32(data),
+                     "Kind: IWAD",
+                     "Game: Freedoom: Phase 2",
+                     "Maps: MAP01\u2013MAP32 (32 maps)",
+                     "Diagnosis: Same size as Freedoom: Phase 2 0.12.1 (Debian package) (28,544,136 bytes), "
+                     "but other bytes: a changed or corrupted copy of it.",
+                     "Corvane 2.2"):
+            self.assertIn(line, lines, report)
+        self.assertEqual([t for t, _ in self.boxes()], [], "the box stayed after Copy details")
 
 
 class WithoutList(WineCase):

@@ -121,6 +121,30 @@ def icon_kind(shot):
     return None
 
 
+def read_clipboard(timeout=5.0):
+    """The text on the X clipboard (which Wine's programs write to), or None."""
+    d = display.Display()
+    try:
+        window = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        clipboard, utf8, prop = (d.intern_atom(n) for n in ("CLIPBOARD", "UTF8_STRING", "CORVANE_CLIPBOARD"))
+        window.convert_selection(clipboard, utf8, prop, X.CurrentTime)
+        d.flush()
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            while d.pending_events():
+                e = d.next_event()
+                if e.type != X.SelectionNotify:
+                    continue
+                if e.property == X.NONE:
+                    return None
+                value = window.get_full_property(prop, X.AnyPropertyType)
+                return value.value.decode("utf-8") if value else None
+            time.sleep(0.05)
+        return None
+    finally:
+        d.close()
+
+
 class Clipboard:
     """Owns the X clipboard, holding text, until closed; Wine asks for it as
     UTF8_STRING when a program pastes."""
