@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <unordered_set>
 
@@ -171,9 +172,9 @@ bool HasGameBase(const LumpSet& names)
 // more, shareware Doom a whole first episode.
 bool HasGameMaps(const Rule& rule, const std::vector<std::string>& maps)
 {
-    if (rule.game == kDoom2)
+    if (std::strcmp(rule.game, kDoom2) == 0)
         return CountNumberedMaps(maps) >= 30;
-    if (rule.game == kDoom && wxString(rule.edition) == "shareware")
+    if (std::strcmp(rule.game, kDoom) == 0 && std::strcmp(rule.edition, "shareware") == 0)
         return CountEpisodeMaps(maps, '1') >= 9;
     return true;
 }
@@ -183,7 +184,7 @@ bool HasGameMaps(const Rule& rule, const std::vector<std::string>& maps)
 wxString ModTarget(const Rule* rule, const std::vector<std::string>& maps)
 {
     if (rule)
-        return rule->game == kUltimate ? wxString(kDoom) : wxString(rule->game);
+        return std::strcmp(rule->game, kUltimate) == 0 ? wxString(kDoom) : wxString(rule->game);
     const bool numbered = std::any_of(maps.begin(), maps.end(), IsNumberedMap);
     const bool episodes = std::any_of(maps.begin(), maps.end(), IsEpisodeMap);
     if (numbered && !episodes)
