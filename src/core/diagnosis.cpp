@@ -86,7 +86,8 @@ wxString HowSound(const WadDirectory& wad)
     return wxString();
 }
 
-wxString Nearest(const FileFacts& facts, const std::vector<GameEntry>& games)
+// The line for the box, and in brief the phrase for a one-line summary.
+wxString Nearest(const FileFacts& facts, const std::vector<GameEntry>& games, wxString& brief)
 {
     const WadDirectory& wad = facts.wad;
     const bool short_ =
@@ -98,8 +99,11 @@ wxString Nearest(const FileFacts& facts, const std::vector<GameEntry>& games)
     {
         const NearestRelease whole = FindReleaseOfSize(games, wad.bytesNeeded);
         if (whole.found && (!known || whole.game.IsSameAs(facts.game.game, false)))
+        {
+            brief = "cut-short copy of " + Named(whole) + "?";
             return Bytes(whole.size) + " is the size of " + Named(whole) +
                    ": probably a cut-short copy of it.";
+        }
     }
     if (!known)
         return wxString();
@@ -107,8 +111,12 @@ wxString Nearest(const FileFacts& facts, const std::vector<GameEntry>& games)
     if (!nearest.found)
         return wxString();
     if (nearest.size == facts.size)
+    {
+        brief = "same size as " + Named(nearest) + ", other bytes";
         return "Same size as " + Named(nearest) + " (" + Bytes(nearest.size) +
                "), but other bytes: a changed or corrupted copy of it.";
+    }
+    brief = "nearest " + Named(nearest);
     const unsigned long long diff =
         nearest.size > facts.size ? nearest.size - facts.size : facts.size - nearest.size;
     return "Nearest known release: " + Named(nearest) + ", " + Bytes(nearest.size) + " (this file is " +
@@ -123,11 +131,31 @@ void DiagnoseWad(const FileFacts& facts, const std::vector<GameEntry>& games, Di
     else
         d.game = GameText(game);
     d.lines.push_back(WhatWadIs(facts));
-    for (const wxString& line : {HowSound(facts.wad), Nearest(facts, games)})
+    wxString nearBrief;
+    for (const wxString& line : {HowSound(facts.wad), Nearest(facts, games, nearBrief)})
         if (!line.empty())
             d.lines.push_back(line);
+
+    const WadDirectory& wad = facts.wad;
+    d.summary = d.game.empty() ? "WAD (" + HeaderWord(wad) + ")" : d.game;
+    if (wad.status == WadDirectory::BadHeader)
+        d.summary += ", damaged header";
+    else if (wad.status != WadDirectory::Sound)
+        d.summary += ", damaged or cut short (" + GroupDigits(wad.fileSize) + " of " +
+                     GroupDigits(wad.bytesNeeded) + " bytes)";
+    if (!nearBrief.empty())
+        d.summary += ", " + nearBrief;
     if (!game.maps.empty())
         d.lines.push_back("Maps: " + DescribeMaps(game.maps) + ".");
+}
+
+// "Doom II 1.9" when the member is a known release, else empty.
+wxString KnownAs(const ZipMember& member, const std::vector<GameEntry>& games)
+{
+    if (member.md5.empty())
+        return wxString();
+    const std::vector<DigestMatch> matches = FindMatches(games, member.md5);
+    return matches.empty() ? wxString() : matches.front().name + " " + matches.front().version;
 }
 
 wxString MemberLine(const ZipMember& member, const std::vector<GameEntry>& games)
@@ -135,10 +163,10 @@ wxString MemberLine(const ZipMember& member, const std::vector<GameEntry>& games
     const wxString head = member.name + " (" + Bytes(member.size) + ")";
     if (member.md5.empty())
         return head + " can't be checked: " + member.problem + ".";
-    const std::vector<DigestMatch> matches = FindMatches(games, member.md5);
-    if (matches.empty())
+    const wxString release = KnownAs(member, games);
+    if (release.empty())
         return head + " matches no known release.";
-    return head + " is " + matches.front().name + " " + matches.front().version + ".";
+    return head + " is " + release + ".";
 }
 
 void DiagnoseZip(const ZipListing& zip, const std::vector<GameEntry>& games, Diagnosis& d)
@@ -146,6 +174,7 @@ void DiagnoseZip(const ZipListing& zip, const std::vector<GameEntry>& games, Dia
     if (!zip.readable)
     {
         d.lines.push_back("A ZIP archive that can't be read: " + zip.problem + ".");
+        d.summary = "ZIP archive that can't be read: " + zip.problem;
         return;
     }
     if (zip.wads.empty())
@@ -155,6 +184,14 @@ void DiagnoseZip(const ZipListing& zip, const std::vector<GameEntry>& games, Dia
         return;
     }
     d.lines.push_back("A ZIP archive, not a WAD: take the WAD file out of it and check that. Inside:");
+    d.summary = "ZIP archive:";
+    for (size_t i = 0; i < zip.wads.size(); ++i)
+    {
+        const wxString release = KnownAs(zip.wads[i], games);
+        d.summary += (i ? "; " : " ") + zip.wads[i].name + (release.empty() ? " unknown" : " is " + release);
+    }
+    if (zip.skippedWads)
+        d.summary += L"; \u2026";
     // Three lines for the members: all of them, or two and a count of the rest.
     const uint64_t total = zip.wads.size() + zip.skippedWads;
     const size_t shown = total > 3 ? 2 : zip.wads.size();
@@ -243,5 +280,7 @@ Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games)
         d.lines.push_back("The file's first bytes can't be read.");
         break;
     }
+    if (d.summary.empty())
+        d.summary = d.kind;
     return d;
 }

@@ -15,6 +15,9 @@ struct Diagnosis
     // One to four lines: what the file is and for which game; whether it is
     // damaged, with the numbers; the nearest known release; its maps.
     std::vector<wxString> lines;
+    // All of it in one line, for a list of many files: "Freedoom: Phase 2,
+    // same size as Freedoom: Phase 2 0.12.1 (Debian package), other bytes".
+    wxString summary;
 };
 
 Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games);

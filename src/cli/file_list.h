@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+// The files to look at, in a stable order: the order of the arguments, and
+// within a folder its files sorted by name, each real file once however many
+// paths or links lead to it.
+class FileList
+{
+public:
+    struct Entry
+    {
+        std::filesystem::path path;
+        bool named; // given on the command line (or a search place's file), not found in a folder
+    };
+    struct Error
+    {
+        std::filesystem::path path;
+        std::string reason;
+    };
+
+    // A file, or a folder walked recursively. quiet: a path that doesn't
+    // exist is skipped without an error (the search places).
+    void Add(const std::filesystem::path& path, bool quiet = false);
+
+    const std::vector<Entry>& Entries() const { return m_entries; }
+    const std::vector<Error>& Errors() const { return m_errors; }
+
+private:
+    void Walk(const std::filesystem::path& folder);
+    bool FirstTime(const std::filesystem::path& path, std::set<std::string>& seen);
+
+    std::vector<Entry> m_entries;
+    std::vector<Error> m_errors;
+    std::set<std::string> m_files;   // identities of the files listed
+    std::set<std::string> m_folders; // and of the folders entered, so that a link loop ends
+};

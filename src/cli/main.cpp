@@ -1,0 +1,301 @@
+// corvane-identify: the verdict of Corvane's core on many files at once.
+
+#include "file_list.h"
+#include "hash_list.h"
+#include "options.h"
+#include "output.h"
+#include "path_source.h"
+
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+#ifndef CORVANE_VERSION
+#error "CORVANE_VERSION is set by the build"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const char* const kName = "corvane-identify";
+
+void Complain(const std::string& what)
+{
+    std::fprintf(stderr, "%s: %s\n", kName, what.c_str());
+}
+
+// The arguments as the system gives them: bytes on Unix; on Windows the wide
+// command line, as UTF-8, since the ANSI one loses what its code page lacks.
+std::vector<std::string> Arguments(int argc, char** argv)
+{
+    std::vector<std::string> args;
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; wide && i < count; ++i)
+        args.push_back(fs::path(wide[i]).u8string());
+    LocalFree(wide);
+#else
+    args.assign(argv + 1, argv + argc);
+#endif
+    return args;
+}
+
+fs::path ToPath(const std::string& bytes)
+{
+#ifdef _WIN32
+    return fs::u8path(bytes);
+#else
+    return fs::path(bytes);
+#endif
+}
+
+wxString ToWx(const fs::path& path)
+{
+#ifdef _WIN32
+    return wxString(path.wstring());
+#else
+    return wxString(path.c_str(), *wxConvFileName);
+#endif
+}
+
+// The list named by --list; else hashes.ini here, as the window reads it;
+// else the one installed with the program (beside it, or in the package's
+// data folder).
+fs::path FindList(const Options& options)
+{
+    if (!options.list.empty())
+        return ToPath(options.list);
+    std::error_code ec;
+    if (fs::is_regular_file("hashes.ini", ec))
+        return "hashes.ini";
+    const fs::path program = ToPath(wxStandardPaths::Get().GetExecutablePath().utf8_string());
+    for (const fs::path& candidate : {program.parent_path() / "hashes.ini",
+                                      program.parent_path() / ".." / "share" / "corvane" / "hashes.ini"})
+        if (fs::is_regular_file(candidate, ec))
+            return candidate;
+    return "hashes.ini"; // for the message
+}
+
+bool LoadList(const fs::path& path, std::vector<GameEntry>& games)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+    {
+        Complain(PathBytes(path) + ": no hash list there (give one with --list FILE)");
+        return false;
+    }
+    HashList list;
+    {
+        wxLogNull quiet; // our own message below says what went wrong
+        list = ReadHashListFile(ToWx(path));
+    }
+    if (list.result == HashList::NoMainGroup)
+    {
+        Complain(PathBytes(path) + ": Error: Section [Main] does not exist!");
+        return false;
+    }
+    if (list.result == HashList::NoSections)
+    {
+        Complain(PathBytes(path) + ": " +
+                 (list.problem.empty() ? std::string("Error: No game sections exist or numsections is 0")
+                                       : list.problem.utf8_string()));
+        return false;
+    }
+    games = std::move(list.games);
+    return true;
+}
+
+FileResult Examine(const FileList::Entry& entry, const std::vector<GameEntry>& games, const Options& options)
+{
+    FileResult result;
+    result.path = entry.path;
+    PathSource source(entry.path);
+    if (!source.IsOpened())
+    {
+        result.error = std::strerror(source.ErrorNumber());
+        return result;
+    }
+    result.opened = true;
+    IdentifyOptions how;
+    // A file named on the command line gets its digest in --digest output
+    // whatever it holds.
+    how.headerFirst = !options.all && !(options.format == Options::Digest && entry.named);
+    how.withReportDigests = options.format == Options::Json;
+    result.id = Identify(source, games, how);
+    if (result.id.status == Identification::Unreadable)
+        result.error = source.ReadFailed() && source.ErrorNumber() ? std::strerror(source.ErrorNumber())
+                                                                   : "the file changed while it was read";
+    return result;
+}
+
+// Whether a result is listed: every named file; a file found in a folder only
+// when it may be a game file (or with --all).
+bool Listed(const FileList::Entry& entry, const FileResult& result, const Options& options)
+{
+    return entry.named || options.all || !result.error.empty() || result.id.status != Identification::NotAWad;
+}
+
+// "12/300 files, 85.2 MB/s" on the terminal's last line, while a run takes long.
+class Progress
+{
+public:
+    Progress(size_t total, bool shown) : m_total(total), m_shown(shown), m_start(Clock::now()) {}
+
+    void Show(size_t done, uint64_t bytes)
+    {
+        const double seconds = std::chrono::duration<double>(Clock::now() - m_start).count();
+        if (!m_shown || seconds < 1.0 || Clock::now() - m_last < std::chrono::milliseconds(200))
+            return;
+        m_last = Clock::now();
+        std::fprintf(stderr, "\r%zu/%zu files, %.1f MB/s\033[K", done, m_total, bytes / seconds / 1e6);
+        std::fflush(stderr);
+        m_drawn = true;
+    }
+    void Clear()
+    {
+        if (m_drawn)
+            std::fputs("\r\033[K", stderr);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    size_t m_total;
+    bool m_shown;
+    Clock::time_point m_start;
+    Clock::time_point m_last;
+    bool m_drawn = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer toolkit(argc, argv);
+    if (!toolkit.IsOk())
+    {
+        Complain("the toolkit could not start");
+        return 2;
+    }
+#ifdef _WIN32
+    SetConsoleOutputCP(CP_UTF8);
+#endif
+    const Options options = ParseOptions(Arguments(argc, argv));
+    if (options.help)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (options.version)
+    {
+        std::printf("%s (Corvane) %s\n", kName, CORVANE_VERSION);
+        return 0;
+    }
+    if (!options.error.empty())
+    {
+        Complain(options.error);
+        std::fprintf(stderr, "Try '%s --help' for more information.\n", kName);
+        return 2;
+    }
+
+    std::vector<GameEntry> games;
+    if (!LoadList(FindList(options), games))
+        return 2;
+
+    FileList files;
+    for (const std::string& path : options.paths)
+        files.Add(ToPath(path));
+    bool failed = false;
+    for (const FileList::Error& error : files.Errors())
+    {
+        Complain(PathBytes(error.path) + ": " + error.reason);
+        failed = true;
+    }
+
+    const std::vector<FileList::Entry>& entries = files.Entries();
+    const unsigned jobs =
+        options.jobs ? options.jobs : std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+
+    // Workers take the files in order and leave each result in its slot; this
+    // thread writes the slots out in order as they fill.
+    std::vector<std::unique_ptr<FileResult>> slots(entries.size());
+    std::mutex mutex;
+    std::condition_variable filled;
+    std::atomic<size_t> next{0};
+    std::atomic<uint64_t> bytes{0};
+    std::vector<std::thread> workers;
+    for (unsigned n = 0; n < std::min<size_t>(jobs, entries.size()); ++n)
+        workers.emplace_back(
+            [&]
+            {
+                for (size_t i; (i = next++) < entries.size();)
+                {
+                    std::unique_ptr<FileResult> result(new FileResult(Examine(entries[i], games, options)));
+                    bytes += result->id.digests.bytes;
+                    std::lock_guard<std::mutex> lock(mutex);
+                    slots[i] = std::move(result);
+                    filled.notify_all();
+                }
+            });
+
+    const bool colour = isatty(fileno(stdout)) && !std::getenv("NO_COLOR");
+    Output output(stdout, options.format, colour);
+    Progress progress(entries.size(), isatty(fileno(stderr)));
+    output.Begin();
+    bool unknown = false;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        std::unique_ptr<FileResult> result;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!slots[i])
+            {
+                filled.wait_for(lock, std::chrono::milliseconds(200));
+                progress.Show(i, bytes);
+            }
+            result = std::move(slots[i]);
+        }
+        if (!result->error.empty())
+        {
+            progress.Clear();
+            Complain(PathBytes(result->path) + ": " + result->error);
+            failed = true;
+        }
+        else if (result->id.status != Identification::Known && Listed(entries[i], *result, options))
+            unknown = true;
+        if (Listed(entries[i], *result, options))
+        {
+            progress.Clear();
+            output.Write(*result);
+        }
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    progress.Clear();
+    output.End();
+    return failed ? 2 : unknown ? 1 : 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "identification.h"
+#include "options.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+// One file's outcome, as the output formats need it.
+struct FileResult
+{
+    std::filesystem::path path;
+    bool opened = false;
+    std::string error; // why the file couldn't be read, when it couldn't
+    Identification id;
+};
+
+// Writes the results in one of the formats, one file at a time.
+class Output
+{
+public:
+    Output(std::FILE* out, Options::Format format, bool colour);
+
+    void Begin();
+    void Write(const FileResult& result);
+    void End();
+
+private:
+    void WriteText(const FileResult& result);
+    void WriteJson(const FileResult& result);
+    void WriteDigest(const FileResult& result);
+
+    std::FILE* m_out;
+    Options::Format m_format;
+    bool m_colour;
+    size_t m_written = 0;
+};
+
+// The path's bytes as the system gives them: UTF-8 on Windows.
+std::string PathBytes(const std::filesystem::path& path);

@@ -1,0 +1,26 @@
+#include "identification.h"
+
+Identification Identify(ByteSource& source, const std::vector<GameEntry>& games,
+                        const IdentifyOptions& options)
+{
+    Identification id;
+    id.facts = ReadFileFacts(source);
+    const bool gameFile = id.facts.kind == FileFacts::Wad || id.facts.kind == FileFacts::Zip;
+    if (id.facts.kind == FileFacts::Unreadable)
+        return id;
+    if (gameFile || !options.headerFirst)
+    {
+        id.digests = DigestSource(source, options.withReportDigests);
+        if (!id.digests.ok)
+            return id;
+        id.matches = FindMatches(games, id.digests.md5);
+        if (!id.matches.empty())
+        {
+            id.status = Identification::Known;
+            return id;
+        }
+    }
+    id.status = gameFile ? Identification::NotValid : Identification::NotAWad;
+    id.diagnosis = Diagnose(id.facts, games);
+    return id;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "byte_source.h"
+#include "diagnosis.h"
+#include "file_digests.h"
+#include "file_facts.h"
+#include "game_entry.h"
+#include "match.h"
+
+#include <vector>
+
+// The verdict on one file for a list of many: a known release, a WAD (or an
+// archive) that is none, or not a game file at all.
+struct Identification
+{
+    enum Status
+    {
+        Known,
+        NotValid,
+        NotAWad,
+        Unreadable // a read failed part-way
+    };
+
+    Status status = Unreadable;
+    FileFacts facts;
+    FileDigests digests;              // empty when the file was judged by its header alone
+    std::vector<DigestMatch> matches; // for Known, in list order
+    Diagnosis diagnosis;              // for everything but Known
+};
+
+struct IdentifyOptions
+{
+    bool headerFirst = true;        // a file that isn't a WAD or a zip by its header isn't digested
+    bool withReportDigests = false; // SHA-1 and CRC-32 too, from the same reads as the MD5
+};
+
+// Reads the file's structure, digests it and looks the digest up.
+Identification Identify(ByteSource& source, const std::vector<GameEntry>& games,
+                        const IdentifyOptions& options);
