@@ -21,13 +21,14 @@ WadDirectory ReadWadDirectory(ByteSource& source, const WadLimits& limits)
     WadDirectory wad;
     wad.fileSize = source.Size();
     unsigned char header[kHeaderSize];
-    if (source.ReadAt(0, header, sizeof header) != sizeof header)
+    const size_t got = source.ReadAt(0, header, sizeof header);
+    wad.iwadHeader = got > 0 && header[0] == 'I';
+    if (got != sizeof header)
     {
         wad.status = WadDirectory::DirectoryPastEnd;
         wad.bytesNeeded = kHeaderSize;
         return wad;
     }
-    wad.iwadHeader = header[0] == 'I';
     wad.lumpCount = LoadInt32(header + 4);
     wad.directoryOffset = LoadInt32(header + 8);
     if (wad.lumpCount < 0 || wad.directoryOffset < 0 ||
@@ -54,8 +55,8 @@ WadDirectory ReadWadDirectory(ByteSource& source, const WadLimits& limits)
     }
 
     std::vector<unsigned char> entries(static_cast<size_t>(readable));
-    const size_t got = readable ? source.ReadAt(offset, entries.data(), entries.size()) : 0;
-    const size_t count = got / kEntrySize;
+    const size_t read = readable ? source.ReadAt(offset, entries.data(), entries.size()) : 0;
+    const size_t count = read / kEntrySize;
     wad.lumps.reserve(count);
     for (size_t i = 0; i < count; ++i)
     {
@@ -79,7 +80,7 @@ WadDirectory ReadWadDirectory(ByteSource& source, const WadLimits& limits)
         wad.lumps.push_back(std::move(lump));
     }
 
-    if (!directoryWhole || got < readable)
+    if (!directoryWhole || read < readable)
         wad.status = WadDirectory::DirectoryPastEnd;
     else if (wad.lumpsPastEnd > 0)
         wad.status = WadDirectory::LumpsPastEnd;

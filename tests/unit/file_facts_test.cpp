@@ -183,6 +183,12 @@ TEST(FileFactsWad, CutLumpIsCountedAndTheHeaderWordKept)
     EXPECT_EQ(facts.wad.lumps.size(), size_t(facts.wad.lumpCount));
 }
 
+TEST(FileFactsWad, CutHeaderKeepsItsWord)
+{
+    EXPECT_TRUE(Facts("IWAD\x01").wad.iwadHeader);
+    EXPECT_FALSE(Facts("PWAD\x01").wad.iwadHeader);
+}
+
 TEST(FileFactsWad, DirectoryBeyondTheLimitIsReadOnlyUpToIt)
 {
     const std::string wad = BuildWad("PWAD", Named({"A", "B", "C", "D", "E"}));

@@ -1,0 +1,325 @@
+"""corvane-identify end to end: each case makes files in a fresh folder, runs
+the built program with arguments, and checks its lines and exit status.
+
+    identify_test.py CORVANE_IDENTIFY BUNDLED_HASHES_INI REAL_IWADS_DIR
+"""
+import base64
+import hashlib
+import json
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+PROGRAM, BUNDLED, REAL = (os.path.abspath(a) for a in sys.argv[1:4])
+del sys.argv[1:4]
+FREEDOOM2 = os.path.join(REAL, "freedoom2.wad")
+
+# A small list: the digests of three made-up WADs, one with its size.
+DOOM = b"IWAD" + struct.pack("<ii", 0, 12)  # a WAD with no lumps
+HERETIC = b"PWAD" + struct.pack("<ii", 0, 12) + b"heretic"
+LIST = """[Main]
+numsections=2
+section0=Doom
+section1=Heretic
+[Doom]
+num=1
+ver0=1.9
+hash0=%s
+size0=%d
+[Heretic]
+num=1
+ver0=1.3
+hash0=%s
+""" % (hashlib.md5(DOOM).hexdigest(), len(DOOM), hashlib.md5(HERETIC).hexdigest())
+
+
+def wad(ident, lumps):
+    data, entries, pos = b"", b"", 12
+    for name, content in lumps:
+        entries += struct.pack("<ii8s", pos, len(content), name.encode())
+        data += content
+        pos += len(content)
+    return struct.pack("<4sii", ident, len(lumps), 12 + len(data)) + data + entries
+
+
+def map_lumps(marker):
+    return [(marker, b"")] + [(n, b"m" * 8) for n in ("THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS")]
+
+
+MOD = wad(b"PWAD", map_lumps("MAP01") + map_lumps("MAP02"))
+
+
+class Identify(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="corvane-identify-")
+        self.write("hashes.ini", LIST.encode())
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def write(self, name, data):
+        path = os.path.join(self.dir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def run_it(self, *args, cwd=None, env=None, user=None):
+        command = [PROGRAM] + list(args)
+        if user:
+            command = ["setpriv", "--reuid=" + user, "--regid=nogroup", "--clear-groups"] + command
+        full_env = dict(os.environ, **(env or {}))
+        done = subprocess.run(command, cwd=cwd or self.dir, env=full_env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
+        return done.returncode, done.stdout.decode("utf-8", "surrogateescape"), done.stderr.decode()
+
+    def lines(self, out):
+        """(status, description, path) of each text line."""
+        rows = []
+        for line in out.splitlines():
+            status, rest = line[:9].strip(), line[11:]
+            description, _, path = rest.rpartition("  ")
+            rows.append((status, description.strip(), path))
+        return rows
+
+    def test_verdicts_and_exit_status(self):
+        self.write("wads/doom.wad", DOOM)
+        self.write("wads/heretic.wad", HERETIC)
+        self.write("wads/mod.wad", MOD)
+        self.write("wads/readme.txt", b"hello")
+        self.write("wads/cut.wad", DOOM[:10])
+        cases = [
+            # arguments, expected rows (status, start of description, path), exit status
+            (["wads/doom.wad"], [("OK", "Doom 1.9", "wads/doom.wad")], 0),
+            (["wads/doom.wad", "wads/heretic.wad"],
+             [("OK", "Doom 1.9", "wads/doom.wad"), ("OK", "Heretic 1.3", "wads/heretic.wad")], 0),
+            # Argument order, not name order.
+            (["wads/heretic.wad", "wads/doom.wad"],
+             [("OK", "Heretic 1.3", "wads/heretic.wad"), ("OK", "Doom 1.9", "wads/doom.wad")], 0),
+            (["wads/mod.wad"], [("NOT VALID", "mod (PWAD) for Doom II", "wads/mod.wad")], 1),
+            (["wads/readme.txt"], [("NOT A WAD", "not a WAD file", "wads/readme.txt")], 1),
+            (["wads/cut.wad"], [("NOT VALID", "WAD (IWAD), damaged or cut short (10 of 12 bytes)",
+                                 "wads/cut.wad")], 1),
+            # A folder: its game files in path order; other files passed over.
+            (["wads"], [("NOT VALID", "WAD (IWAD), damaged", "wads/cut.wad"), ("OK", "Doom 1.9", "wads/doom.wad"),
+                        ("OK", "Heretic 1.3", "wads/heretic.wad"), ("NOT VALID", "mod (PWAD)", "wads/mod.wad")], 1),
+            # The same file twice, by two paths: once.
+            (["wads/doom.wad", "./wads/doom.wad"], [("OK", "Doom 1.9", "wads/doom.wad")], 0),
+            (["wads/none.wad"], [], 2),
+            (["wads/none.wad", "wads/doom.wad"], [("OK", "Doom 1.9", "wads/doom.wad")], 2),
+        ]
+        for args, rows, status in cases:
+            with self.subTest(args=args):
+                code, out, err = self.run_it(*args)
+                self.assertEqual(code, status, out + err)
+                got = self.lines(out)
+                self.assertEqual(len(got), len(rows), out)
+                for (s, d, p), (gs, gd, gp) in zip(rows, got):
+                    self.assertEqual((gs, gp), (s, p), out)
+                    self.assertTrue(gd.startswith(d), "%r does not start with %r" % (gd, d))
+                if status == 2:
+                    self.assertIn("wads/none.wad: No such file or directory", err)
+
+    def test_all_digests_every_file_in_a_folder(self):
+        self.write("wads/doom.wad", DOOM)
+        self.write("wads/readme.txt", b"hello")
+        code, out, _ = self.run_it("--all", "wads")
+        self.assertEqual([r[0] for r in self.lines(out)], ["OK", "NOT A WAD"])
+        self.assertEqual(code, 1)
+
+    def test_usage_errors(self):
+        for args, message in [([], "no files or folders given"), (["--frobnicate", "x"], "unknown option '--frobnicate'"),
+                              (["--jobs=0", "x"], "from 1 to 256"), (["--list"], "needs a value")]:
+            with self.subTest(args=args):
+                code, out, err = self.run_it(*args)
+                self.assertEqual(code, 2)
+                self.assertEqual(out, "")
+                self.assertIn(message, err)
+                self.assertIn("--help", err)
+
+    def test_help_and_version(self):
+        code, out, _ = self.run_it("--help")
+        self.assertEqual(code, 0)
+        self.assertIn("Usage: corvane-identify", out)
+        code, out, _ = self.run_it("--version")
+        self.assertEqual((code, out), (0, "corvane-identify (Corvane) 2.2\n"))
+
+    def test_path_starting_with_dash_after_double_dash(self):
+        self.write("-n.wad", DOOM)
+        code, out, _ = self.run_it("--", "-n.wad")
+        self.assertEqual(code, 0, out)
+        self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "-n.wad")])
+
+    def test_name_with_a_line_break_stays_on_one_line(self):
+        self.write("a\nb.wad", DOOM)
+        code, out, _ = self.run_it("a\nb.wad")
+        self.assertEqual(code, 0)
+        self.assertEqual(out.count("\n"), 1, out)
+        self.assertIn("a\\nb.wad", out)
+
+    def test_special_files_are_refused_without_hanging(self):
+        fifo = os.path.join(self.dir, "fifo.wad")
+        os.mkfifo(fifo)
+        sock = socket.socket(socket.AF_UNIX)
+        sock.bind(os.path.join(self.dir, "sock.wad"))
+        try:
+            for path in (fifo, os.path.join(self.dir, "sock.wad"), "/dev/zero"):
+                with self.subTest(path=path):
+                    code, out, err = self.run_it(path)
+                    self.assertEqual(code, 2)
+                    self.assertIn("not a regular file", err)
+            # In a folder they are passed over.
+            self.write("doom.wad", DOOM)
+            code, out, err = self.run_it(".")
+            self.assertEqual(code, 0, out + err)
+            self.assertEqual([r[2] for r in self.lines(out)], ["./doom.wad"])
+        finally:
+            sock.close()
+
+    def test_link_loop_and_links_to_one_file(self):
+        self.write("tree/doom.wad", DOOM)
+        os.symlink("..", os.path.join(self.dir, "tree", "up"))
+        os.symlink("doom.wad", os.path.join(self.dir, "tree", "again.wad"))
+        code, out, err = self.run_it("tree")
+        self.assertEqual(code, 0, err)
+        # Each real file once: the first path in sorted order.
+        self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "tree/again.wad")])
+
+    @unittest.skipUnless(os.geteuid() == 0 or True, "")
+    def test_unreadable_file_is_an_error(self):
+        path = self.write("secret.wad", DOOM)
+        os.chmod(path, 0)
+        user = "nobody" if os.geteuid() == 0 else None
+        if user:
+            os.chmod(self.dir, 0o755)
+            os.chmod(os.path.join(self.dir, "hashes.ini"), 0o644)
+        elif os.access(path, os.R_OK):
+            self.skipTest("can read a file without permission")
+        code, out, err = self.run_it("secret.wad", user=user)
+        self.assertEqual(code, 2, out + err)
+        self.assertIn("secret.wad: Permission denied", err)
+
+    def test_many_empty_files(self):
+        tree = os.path.join(self.dir, "many")
+        for n in range(100):
+            sub = os.path.join(tree, "%02d" % n)
+            os.makedirs(sub)
+            for m in range(1000):
+                open(os.path.join(sub, "%03d" % m), "wb").close()
+        self.write("many/99/zz.wad", DOOM)
+        code, out, err = self.run_it("many")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "many/99/zz.wad")])
+
+    def test_json_parses_and_holds_every_field(self):
+        self.write("doom.wad", DOOM)
+        self.write("mod.wad", MOD)
+        bad = os.fsencode(self.dir) + b"/bad\xff name.wad"
+        with open(bad, "wb") as f:
+            f.write(MOD)
+        code, out, _ = self.run_it("--json", "doom.wad", "mod.wad", os.fsdecode(bad))
+        self.assertEqual(code, 1)
+        doc = json.loads(out)
+        self.assertEqual([o["status"] for o in doc], ["ok", "not_valid", "not_valid"])
+        doom = doc[0]
+        self.assertEqual(doom["md5"], hashlib.md5(DOOM).hexdigest())
+        self.assertEqual(doom["sha1"], hashlib.sha1(DOOM).hexdigest())
+        self.assertEqual(doom["crc32"], "%08x" % __import__("zlib").crc32(DOOM))
+        self.assertEqual((doom["game"], doom["version"], doom["size"]), ("Doom", "1.9", len(DOOM)))
+        self.assertEqual(doom["diagnosis"], [])
+        self.assertIn("Maps: MAP01, MAP02 (2 maps).", doc[1]["diagnosis"])
+        # A name that isn't UTF-8: readable text, and the exact bytes beside it.
+        self.assertEqual(doc[2]["path"], os.fsdecode(bad).replace("\udcff", "\ufffd"))
+        self.assertEqual(base64.b64decode(doc[2]["path_base64"]), bad)
+        self.assertNotIn("path_base64", doom)
+        # Nothing at all is still a document.
+        code, out, _ = self.run_it("--json", "--", "none.wad")
+        self.assertEqual((code, json.loads(out)), (2, []))
+
+    def test_digest_lines_pass_md5sum_check(self):
+        self.write("doom.wad", DOOM)
+        self.write("back\\slash.wad", MOD)
+        self.write("readme.txt", b"named, so digested")
+        code, out, _ = self.run_it("--digest", "doom.wad", "back\\slash.wad", "readme.txt")
+        self.assertEqual(code, 1)
+        self.assertEqual(len(out.splitlines()), 3)
+        check = subprocess.run(["md5sum", "-c", "-"], input=out.encode(), cwd=self.dir,
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.assertEqual(check.returncode, 0, check.stdout.decode())
+
+    def test_list_option_and_default_lookup(self):
+        self.write("wads/doom.wad", DOOM)
+        elsewhere = tempfile.mkdtemp()
+        try:
+            code, _, err = self.run_it(os.path.join(self.dir, "wads"), cwd=elsewhere)
+            self.assertEqual(code, 2)
+            self.assertIn("hashes.ini: no hash list there", err)
+            code, out, _ = self.run_it("--list", os.path.join(self.dir, "hashes.ini"),
+                                       os.path.join(self.dir, "wads"), cwd=elsewhere)
+            self.assertEqual(code, 0, out)
+            broken = self.write("broken.ini", b"[Other]\n")
+            code, _, err = self.run_it("--list=" + broken, "wads")
+            self.assertEqual(code, 2)
+            self.assertIn("Error: Section [Main] does not exist!", err)
+        finally:
+            shutil.rmtree(elsewhere)
+
+    def test_colour_only_on_a_terminal_and_never_with_no_color(self):
+        self.write("doom.wad", DOOM)
+        # A pipe: no colour.
+        _, out, _ = self.run_it("doom.wad")
+        self.assertNotIn("\033[", out)
+        import pty
+        for env, coloured in (({}, True), ({"NO_COLOR": "1"}, False)):
+            leader, follower = pty.openpty()
+            subprocess.run([PROGRAM, "doom.wad"], cwd=self.dir, stdout=follower, stderr=follower,
+                           env=dict(os.environ, **env), timeout=60)
+            os.close(follower)
+            text = os.read(leader, 65536).decode()
+            os.close(leader)
+            self.assertEqual("\033[" in text, coloured, repr(text))
+
+
+@unittest.skipUnless(os.path.isfile(FREEDOOM2), "the real IWADs were not fetched")
+class RealFiles(unittest.TestCase):
+    def test_freedoom_known_changed_cut_and_zipped(self):
+        work = tempfile.mkdtemp(prefix="corvane-identify-real-")
+        try:
+            with open(FREEDOOM2, "rb") as f:
+                data = bytearray(f.read())
+            changed = bytearray(data)
+            changed[len(changed) // 2] ^= 0x55
+            for name, content in (("changed.wad", changed), ("cut.wad", data[: len(data) // 2])):
+                with open(os.path.join(work, name), "wb") as f:
+                    f.write(content)
+            with zipfile.ZipFile(os.path.join(work, "zipped.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+                z.write(FREEDOOM2, "FREEDOOM2.WAD")
+            done = subprocess.run([PROGRAM, "--list", BUNDLED, REAL, work], stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, timeout=300)
+            out = done.stdout.decode()
+            self.assertEqual(done.returncode, 1, out + done.stderr.decode())
+            expected = [
+                "OK         FreeDM 0.12.1 (Debian package)",
+                "OK         Freedoom: Phase 1 0.12.1 (Debian package)",
+                "OK         Freedoom: Phase 2 0.12.1 (Debian package)",
+                "NOT VALID  Freedoom: Phase 2, same size as Freedoom: Phase 2 0.12.1 (Debian package), other bytes",
+                "NOT VALID  WAD (IWAD), damaged or cut short (14,272,068 of 28,544,136 bytes), cut-short copy of "
+                "Freedoom: Phase 2 0.12.1 (Debian package)?",
+                "NOT VALID  ZIP archive: FREEDOOM2.WAD is Freedoom: Phase 2 0.12.1 (Debian package)",
+            ]
+            lines = out.splitlines()
+            self.assertEqual(len(lines), len(expected), out)
+            for line, start in zip(lines, expected):
+                self.assertTrue(line.startswith(start), "%r\ndoes not start with\n%r" % (line, start))
+        finally:
+            shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
