@@ -1,5 +1,7 @@
 # Installing Corvane and packaging it as a Debian package (cpack -G DEB).
 #   bin/corvane                       the program (src/CMakeLists.txt)
+#   bin/corvane-identify              the command-line tool (src/cli/CMakeLists.txt)
+#   share/man/man1/corvane-identify.1.gz  its manual page
 #   share/corvane/hashes.ini          the bundled hash list
 # and on freedesktop systems
 #   share/applications/example.greyfen.Corvane.desktop   menu entry, started in share/corvane
@@ -8,6 +10,15 @@
 set(CORVANE_APP_ID example.greyfen.Corvane)
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/hashes.ini DESTINATION share/corvane)
+
+# Debian's policy wants manual pages compressed with gzip -9n.
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+set(corvane_man ${PROJECT_BINARY_DIR}/packaging/corvane-identify.1.gz)
+add_custom_command(OUTPUT ${corvane_man}
+  COMMAND ${GZIP_EXECUTABLE} -9n -c ${PROJECT_SOURCE_DIR}/packaging/man/corvane-identify.1 > ${corvane_man}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/man/corvane-identify.1 VERBATIM)
+add_custom_target(corvane_man ALL DEPENDS ${corvane_man})
+install(FILES ${corvane_man} DESTINATION share/man/man1)
 
 # The licence as Debian's machine-readable copyright file
 # (share/doc/corvane/copyright): the MIT text is Debian's "Expat".

@@ -8,14 +8,14 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev wx-common
+  libwxgtk3.2-dev wx-common zlib1g-dev
 )
 test_packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick python3-xlib
   python3 binutils-mingw-w64-x86-64
   desktop-file-utils appstream dpkg-dev file
-  libssl-dev locales
+  libssl-dev locales groff-base
   clang libclang-rt-dev
 )
 

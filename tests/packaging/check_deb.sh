@@ -43,6 +43,7 @@ done
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $6}' | sort >"$work/files"
 sort >"$work/expected" <<EOF
 -rwxr-xr-x ./usr/bin/corvane
+-rwxr-xr-x ./usr/bin/corvane-identify
 -rw-r--r-- ./usr/share/applications/$id.desktop
 -rw-r--r-- ./usr/share/corvane/hashes.ini
 -rw-r--r-- ./usr/share/doc/corvane/copyright
@@ -51,6 +52,7 @@ sort >"$work/expected" <<EOF
 -rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/$id.png
 -rw-r--r-- ./usr/share/icons/hicolor/48x48/apps/$id.png
 -rw-r--r-- ./usr/share/icons/hicolor/64x64/apps/$id.png
+-rw-r--r-- ./usr/share/man/man1/corvane-identify.1.gz
 -rw-r--r-- ./usr/share/metainfo/$id.metainfo.xml
 EOF
 diff -u "$work/expected" "$work/files" >"$work/diff" || fail "files in the package differ: $(cat "$work/diff")"
@@ -69,6 +71,15 @@ entry=$work/root/usr/share/applications/$id.desktop
 grep -qx "Path=/usr/share/corvane" "$entry" || fail "the package's entry: $(grep '^Path=' "$entry")"
 grep -qx "Exec=/usr/bin/corvane" "$entry" || fail "the package's entry: $(grep '^Exec=' "$entry")"
 file "$work/root/usr/bin/corvane" | grep -q ", stripped" || fail "the program is not stripped"
+file "$work/root/usr/bin/corvane-identify" | grep -q ", stripped" || fail "corvane-identify is not stripped"
+# The manual page renders without warnings.
+man_warnings=$(zcat "$work/root/usr/share/man/man1/corvane-identify.1.gz" | groff -man -ww -z -Tutf8 2>&1)
+[ -z "$man_warnings" ] || fail "the manual page has warnings: $man_warnings"
+# From any folder the tool finds the list installed beside it (a file that is
+# no WAD gives 1; no list would give 2).
+status=0
+(cd / && "$work/root/usr/bin/corvane-identify" "$work/root/usr/share/corvane/hashes.ini" >/dev/null) || status=$?
+[ "$status" = 1 ] || fail "corvane-identify run from / did not find the package's hashes.ini (exit $status)"
 
 # apt resolves the dependencies from the archive as `apt install ./corvane_*.deb` would.
 if apt-get install -s -q "$deb" >"$work/apt.log" 2>&1; then
