@@ -2,6 +2,7 @@
 # Cross-builds Corvane for 64-bit Windows with MinGW-w64 and leaves in
 # build-windows/dist/:
 #   corvane.exe                    one static GUI program, stripped
+#   corvane-identify.exe           the static console tool, stripped
 #   Corvane-VERSION-win64.zip      the portable folder: the exe, hashes.ini, the texts
 #   Corvane-VERSION-win64-setup.exe   the installer (NSIS)
 # The toolkit is built from Debian's source packages on the first run and
@@ -28,11 +29,11 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 rm -rf "$stage" "$dist"
 cmake --install "$build" --prefix "$stage" --strip >/dev/null
 mkdir -p "$dist"
-cp "$stage/corvane.exe" "$dist/"
+cp "$stage/corvane.exe" "$stage/corvane-identify.exe" "$dist/"
 
 # The zip holds the folder's files at its top, dated as the last commit so
 # that the same sources give the same zip.
-files=(corvane.exe hashes.ini LICENSE.txt THIRD-PARTY-LICENSES.txt README.txt)
+files=(corvane.exe corvane-identify.exe hashes.ini LICENSE.txt THIRD-PARTY-LICENSES.txt README.txt)
 stamp=$(git -C "$root" log -1 --format=%cI 2>/dev/null || date -u +%FT%TZ)
 (cd "$stage" && touch -d "$stamp" "${files[@]}" && TZ=UTC zip -X -q -9 "$dist/Corvane-$version-win64.zip" "${files[@]}")
 

@@ -1,6 +1,6 @@
 ; Windows installer of Corvane.
 ;   makensis -DVERSION=2.2 -DSTAGE=/abs/stage -DOUTFILE=/abs/Corvane-2.2-win64-setup.exe corvane.nsi
-; STAGE holds what gets installed: corvane.exe, hashes.ini, LICENSE.txt,
+; STAGE holds what gets installed: corvane.exe, corvane-identify.exe, hashes.ini, LICENSE.txt,
 ; THIRD-PARTY-LICENSES.txt, README.txt. EXTRA_FILE (optional, an absolute
 ; path) ships one more file; the tests use it to make an older release.
 
@@ -42,6 +42,7 @@
 ; Add/Remove Programs is summed over it.
 !macro CORVANE_FILES DO
   !insertmacro ${DO} "corvane.exe" "${STAGE}/corvane.exe"
+  !insertmacro ${DO} "corvane-identify.exe" "${STAGE}/corvane-identify.exe"
   !insertmacro ${DO} "hashes.ini" "${STAGE}/hashes.ini"
   !insertmacro ${DO} "LICENSE.txt" "${STAGE}/LICENSE.txt"
   !insertmacro ${DO} "THIRD-PARTY-LICENSES.txt" "${STAGE}/THIRD-PARTY-LICENSES.txt"

@@ -39,7 +39,8 @@ FREEDOOM2 = os.path.join(REAL_IWADS, "freedoom2.wad")  # Debian's freedoom 0.12.
 WINE_SH = os.path.join(HERE, "wine.sh")
 BUNDLED_LIST = os.path.join(HERE, "..", "..", "data", "hashes.ini")
 TITLE = "Corvane - by Greyfen Software"
-ZIP_FILES = ["LICENSE.txt", "README.txt", "THIRD-PARTY-LICENSES.txt", "corvane.exe", "hashes.ini"]
+ZIP_FILES = ["LICENSE.txt", "README.txt", "THIRD-PARTY-LICENSES.txt", "corvane-identify.exe", "corvane.exe",
+             "hashes.ini"]
 
 START_TIMEOUT = 45  # Wine's first start in a new prefix takes a while
 BOX_TIMEOUT = 15
