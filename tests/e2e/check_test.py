@@ -140,6 +140,15 @@ class DiagnosisAsAUser(UserSession):
 
     def expect_box(self, path, shot):
         boxes = self.type_path_and_check(path, shot)
+        # A real file takes a while to digest, more so in a sanitizer build
+        # on a busy machine.
+        deadline = time.monotonic() + 60
+        while not boxes and time.monotonic() < deadline:
+            time.sleep(0.2)
+            boxes = self.boxes()
+        if boxes:
+            time.sleep(0.5)  # drawn
+            x11.screenshot(os.path.join(ARTIFACTS, shot))
         self.assertEqual(boxes, ["Corvane"])
         xdotool("key", "Return")
 
