@@ -72,8 +72,6 @@ std::string Printable(const std::string& bytes)
     {
         if (c == '\n')
             text += "\\n";
-        else if (c == '\\')
-            text += "\\\\";
         else if (c < 0x20 || c == 0x7F)
         {
             static const char kHex[] = "0123456789abcdef";
