@@ -7,7 +7,11 @@
 #      GetDigest(false) (expected: about 1.2);
 #   3. pressing Check on an unknown 100 MiB WAD until the "NOT valid" box with
 #      its diagnosis, against the digest alone as the check takes it; and the
-#      time "Copy details" then takes (SHA-1 and CRC-32 of the file).
+#      time "Copy details" then takes (SHA-1 and CRC-32 of the file);
+#   4. corvane-identify --all on a tree of 300 files (1 GiB in all, in the page
+#      cache) against find -exec md5sum on the same tree (goal: ratio <= 0.55
+#      on 2 cores), and its default mode, which reads only the first bytes of
+#      the files that aren't WADs or zips.
 # Ratios are min/median/max over RUNS runs (default 7) on a file of SIZE_MIB
 # MiB (default 1024), made afresh in a temporary folder and removed after.
 set -euo pipefail
@@ -18,10 +22,11 @@ build=${BUILD_DIR:-$root/build-bench}
 
 "$root/scripts/deps.sh" test
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BENCH=ON -DCORVANE_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target corvane_md5_file corvane_md5_window corvane_check_window >/dev/null
+cmake --build "$build" -j"$(nproc)" --target corvane_md5_file corvane_md5_window corvane_check_window corvane-identify >/dev/null
 digest_bin=$build/bench/corvane_md5_file
 window_bin=$build/bench/corvane_md5_window
 check_bin=$build/bench/corvane_check_window
+identify_bin=$build/src/cli/corvane-identify
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -112,3 +117,40 @@ PY
 cat "$tmp/unknown.wad" >/dev/null
 cp "$root/data/hashes.ini" "$tmp/hashes.ini"
 (cd "$tmp" && xvfb-run -a -s "-screen 0 1280x1024x24" "$check_bin" "$tmp/unknown.wad" "$runs") | sed 's/^/   /'
+
+echo
+echo "== 4. corvane-identify against find -exec md5sum: 300 files, 1 GiB in all, in the page cache, $runs runs, $(nproc) cores =="
+# Mixed sizes, from a few KiB to 32 MiB; one file in ten starts as a WAD.
+python3 - "$tmp/tree" <<'PY'
+import os, random, sys
+random.seed(300)
+root = sys.argv[1]
+sizes = [int(random.uniform(4 << 10, 1 << 20)) for _ in range(240)] + \
+        [int(random.uniform(1 << 20, 32 << 20)) for _ in range(60)]
+scale = (1 << 30) / sum(sizes)
+for n, size in enumerate(sizes):
+    folder = os.path.join(root, "d%02d" % (n % 12))
+    os.makedirs(folder, exist_ok=True)
+    data = bytearray(os.urandom(max(16, int(size * scale))))
+    if n % 10 == 0:
+        data[:4] = b"PWAD"  # a header the tool reads on; the rest is noise
+    with open(os.path.join(folder, "f%03d.%s" % (n, "wad" if n % 10 == 0 else "bin")), "wb") as f:
+        f.write(data)
+PY
+find "$tmp/tree" -type f -exec cat {} + >/dev/null
+find_times=() all_times=() default_times=() all_ratios=() default_ratios=()
+for ((run = 1; run <= runs; run++)); do
+  t_find=$(timed find "$tmp/tree" -type f -exec md5sum {} +)
+  t_all=$(timed "$identify_bin" --list "$tmp/hashes.ini" --all "$tmp/tree")
+  [ "$(wc -l <"$tmp/out")" = 300 ] || { echo "corvane-identify --all listed $(wc -l <"$tmp/out") files, not 300" >&2; exit 1; }
+  t_default=$(timed "$identify_bin" --list "$tmp/hashes.ini" "$tmp/tree")
+  printf '   run %d: find+md5sum %.3f s, --all %.3f s (ratio %.3f), default %.3f s (ratio %.3f)\n' "$run" \
+    "$t_find" "$t_all" "$(divide "$t_all" "$t_find")" "$t_default" "$(divide "$t_default" "$t_find")"
+  find_times+=("$t_find") all_times+=("$t_all") default_times+=("$t_default")
+  all_ratios+=("$(divide "$t_all" "$t_find")") default_ratios+=("$(divide "$t_default" "$t_find")")
+done
+printf '   find -exec md5sum, s       %s\n' "$(printf '%s\n' "${find_times[@]}" | spread)"
+printf '   corvane-identify --all, s  %s\n' "$(printf '%s\n' "${all_times[@]}" | spread)"
+printf '   corvane-identify, s        %s\n' "$(printf '%s\n' "${default_times[@]}" | spread)"
+printf '   ratio --all / find         %s   (goal: <= 0.55 on 2 cores)\n' "$(printf '%s\n' "${all_ratios[@]}" | spread)"
+printf '   ratio default / find       %s\n' "$(printf '%s\n' "${default_ratios[@]}" | spread)"

@@ -49,6 +49,9 @@ PathSource::PathSource(const std::filesystem::path& path)
         m_error = errno ? errno : EIO;
         return;
     }
+    // Reads come in large blocks or at scattered offsets: stdio's buffer
+    // would only add a copy.
+    std::setvbuf(m_file, nullptr, _IONBF, 0);
     m_size = SizeOf(m_file);
 }
 
