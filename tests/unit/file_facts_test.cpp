@@ -3,6 +3,7 @@
 
 #include "diagnosis.h"
 #include "file_facts.h"
+#include "identification.h"
 #include "memory_source.h"
 #include "nearest_release.h"
 #include "temp_dir.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -490,5 +492,87 @@ TEST(Diagnosis, GroupsDigitsInThrees)
     for (const auto& c : cases)
         EXPECT_EQ(GroupDigits(c.n).utf8_string(), c.text);
 }
+
+// --- One file's verdict for a list of many -------------------------------------
+
+namespace identify
+{
+
+// Reads fail from this offset on, as on a disk with a bad sector.
+class FailingSource : public MemorySource
+{
+public:
+    FailingSource(const std::string& bytes, uint64_t failFrom)
+        : MemorySource(bytes.data(), bytes.size()), m_failFrom(failFrom)
+    {
+    }
+    size_t ReadAt(uint64_t offset, void* buffer, size_t count) override
+    {
+        if (offset >= m_failFrom)
+            return 0;
+        return MemorySource::ReadAt(offset, buffer, std::min<uint64_t>(count, m_failFrom - offset));
+    }
+
+private:
+    uint64_t m_failFrom;
+};
+
+TEST(Identify, StatusFromDigestHeaderAndReads)
+{
+    const std::string mod = kTwoMapPwad;
+    const std::string text = "just some text";
+    // "abc": 900150983CD24FB0D6963F7D28E17F72 in the list as a game's digest.
+    const std::vector<GameEntry> games = {{"Doom", {{"1.9", "900150983cd24fb0d6963f7d28e17f72", 3}}}};
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        bool headerFirst;
+        Identification::Status status;
+        bool digested;
+    } cases[] = {
+        {"known, though not a WAD, when every file is digested", "abc", false, Identification::Known, true},
+        {"not digested by default when not a WAD", "abc", true, Identification::NotAWad, false},
+        {"a WAD that is no release", mod, true, Identification::NotValid, true},
+        {"text, every file digested", text, false, Identification::NotAWad, true},
+        {"empty", "", true, Identification::NotAWad, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MemorySource source(c.bytes.data(), c.bytes.size());
+        IdentifyOptions options;
+        options.headerFirst = c.headerFirst;
+        const Identification id = Identify(source, games, options);
+        EXPECT_EQ(id.status, c.status);
+        EXPECT_EQ(!id.digests.md5.empty(), c.digested);
+        EXPECT_EQ(id.diagnosis.lines.empty(), c.status == Identification::Known);
+        if (c.status == Identification::Known)
+        {
+            ASSERT_EQ(id.matches.size(), 1u);
+            EXPECT_EQ(id.matches[0].name, "Doom");
+        }
+    }
+    // A read that fails part-way gives no verdict about bytes never read.
+    const std::string big = BuildWad("IWAD", Join({GameBaseLumps(), Maps(Numbered(1, 32))}));
+    FailingSource failing(big, big.size() / 2);
+    EXPECT_EQ(Identify(failing, games, IdentifyOptions()).status, Identification::Unreadable);
+}
+
+TEST(Identify, ReportDigestsComeFromTheSameReadOnlyWhenAsked)
+{
+    const std::string abc = "abc";
+    MemorySource source(abc.data(), abc.size());
+    FileDigests d = DigestSource(source, false);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.md5, "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_TRUE(d.sha1.empty() && d.crc32.empty());
+    d = DigestSource(source, true);
+    EXPECT_EQ(d.sha1, "A9993E364706816ABA3E25717850C26C9CD0D89D");
+    EXPECT_EQ(d.crc32, "352441C2");
+    EXPECT_EQ(d.bytes, 3u);
+}
+
+} // namespace identify
 
 } // namespace
