@@ -1,0 +1,59 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+// A folder where IWADs are commonly installed, and why it is searched.
+struct SearchPlace
+{
+    wxString folder;
+    wxString
+        why; // "DOOMWADPATH", "XDG data dir", "Steam library /x: Ultimate Doom/base", "GOG 1435827232", ...
+    bool recursive = false; // look in subfolders too
+
+    // Most places don't exist on a given machine; callers skip those quietly.
+    bool Exists() const;
+};
+
+// Everything StandardSearchPlaces takes from outside the file system, so that
+// tests can give a made-up one.
+struct SearchEnvironment
+{
+    enum class Platform
+    {
+        Unix,   // Linux and other Unix-likes: '/' paths, ':' between DOOMWADPATH entries
+        Windows // '\' paths, ';' between entries, case ignored, the registry
+    };
+
+    Platform platform = Platform::Unix;
+    wxString home;
+    // Environment variables by name; an empty value counts as unset.
+    std::map<wxString, wxString> variables;
+    // Windows only: the text of a registry value, e.g. ("HKCU\Software\Valve\Steam", "SteamPath");
+    // empty when the key or value is missing. May be left empty.
+    std::function<wxString(const wxString& key, const wxString& value)> registry;
+    // Whether folders are compared with symbolic links resolved, which asks
+    // the file system; FromSystem sets it.
+    bool resolveLinks = false;
+
+    // This machine's: the variables that the places use, the home folder and,
+    // on Windows, the registry.
+    static SearchEnvironment FromSystem();
+};
+
+// The folders to search, in order: DOOMWADDIR, each DOOMWADPATH entry, then
+// on Unix the XDG data folders, the distributions' folders, Flatpak apps'
+// folders and the Steam libraries; on Windows the Steam libraries, GOG,
+// Bethesda.net, Doom Collector's Edition and the Windows 95 CD releases.
+//
+// Folders that may not exist are listed too. Each folder comes once: paths
+// are compared with separators tidied (and case ignored on Windows) and, with
+// env.resolveLinks, with symbolic links resolved, so Steam's ~/.steam/steam
+// and ~/.local/share/Steam give one set of places. An
+// environment entry that names a file (DOOMWADPATH=/x/doom2.wad, as some
+// engines allow) gives the folder holding it. Steam's libraryfolders.vdf and
+// app manifests are read from disk.
+std::vector<SearchPlace> StandardSearchPlaces(const SearchEnvironment& env);

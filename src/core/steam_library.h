@@ -1,0 +1,59 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// One entry of Valve's text KeyValues (the format of Steam's .vdf and .acf
+// files): a key with either a text or a block of further entries.
+struct KeyValue
+{
+    wxString key;
+    wxString text; // when !isBlock
+    bool isBlock = false;
+    std::vector<KeyValue> block;
+
+    // The first entry of the block with this key; Steam ignores the case of
+    // keys ("LibraryFolders" in old files, "libraryfolders" in new ones).
+    const KeyValue* Find(const wxString& name) const;
+};
+
+// What reading a KeyValues text gives. A fault stops the reading; the
+// entries read before it are kept, so a file cut short still names what it
+// names.
+struct KeyValues
+{
+    // Bounds no Steam file comes near; they keep a hostile or damaged file
+    // from costing memory or stack.
+    static const size_t MaxBytes = size_t(1) << 20;
+    static const int MaxDepth = 32;
+
+    bool ok = false;               // read to the end with no fault
+    wxString problem;              // why not: "unterminated string", "nested deeper than 32", ...
+    std::vector<KeyValue> entries; // the top-level entries, in file order
+};
+
+// Reads KeyValues from UTF-8 text (a byte that isn't UTF-8 makes that string
+// Latin-1): quoted strings with C-style escapes (\\ \" \n \t; another
+// backslash is kept as it is), unquoted tokens, { } blocks at most maxDepth
+// deep, // comments and [$PLATFORM] conditions (skipped).
+KeyValues ParseKeyValues(const std::string& text, int maxDepth = KeyValues::MaxDepth);
+
+// Reads the file; one larger than KeyValues::MaxBytes, or that can't be read,
+// gives !ok with the reason and no entries.
+KeyValues ReadKeyValuesFile(const wxString& path);
+
+// The library folders of the Steam installation at steamRoot: the root
+// itself first (old files leave the default library out), then the folders
+// named by <root>/config/libraryfolders.vdf or, when that names none, by the
+// older <root>/steamapps/libraryfolders.vdf; each once (spellings are told
+// apart as written, apart from a trailing separator), in file order. Missing,
+// broken or hostile files never fail: they name what they can, or nothing.
+std::vector<wxString> SteamLibraryFolders(const wxString& steamRoot);
+
+// The folder name under <library>/steamapps/common that the app's manifest
+// (<library>/steamapps/appmanifest_<appId>.acf) gives as its installdir;
+// empty when there's no manifest or it names no plain folder name.
+wxString SteamAppInstallDir(const wxString& library, const wxString& appId);

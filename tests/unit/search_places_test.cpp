@@ -1,0 +1,675 @@
+// Where to look for IWADs: Steam's KeyValues text read on a table of inputs,
+// library lists and app manifests in made-up Steam folders, and the places
+// listed for made-up environments of both platforms (home, variables and
+// registry are the test's own; Steam folders are made in a temporary folder).
+
+#include "search_places.h"
+#include "steam_library.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using Platform = SearchEnvironment::Platform;
+
+// A test name from a case's description.
+template <typename Case> std::string NameOf(const testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char c : std::string(info.param.name))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+// --- KeyValues ---------------------------------------------------------------
+
+// The tree on one line: key=text, key{...}, entries joined by ';'.
+std::string Flatten(const std::vector<KeyValue>& entries)
+{
+    std::string out;
+    for (const KeyValue& entry : entries)
+    {
+        if (!out.empty())
+            out += ';';
+        out += entry.key.utf8_string();
+        if (entry.isBlock)
+            out += "{" + Flatten(entry.block) + "}";
+        else
+            out += "=" + entry.text.utf8_string();
+    }
+    return out;
+}
+
+struct ParseCase
+{
+    const char* name;
+    std::string text;
+    bool ok;
+    std::string tree; // what was read, also before a fault
+};
+
+const ParseCase ParseCases[] = {
+    {"new library layout, escaped backslashes and quotes",
+     R"("libraryfolders"
+{
+	"0"
+	{
+		"path"		"C:\\Program Files (x86)\\Steam"
+		"label"		""
+		"contentid"		"4223370087516357658"
+		"apps"
+		{
+			"2280"		"1234"
+		}
+	}
+	"1"
+	{
+		"path"		"D:\\Games\\Steam \"Lib\""
+	}
+}
+)",
+     true,
+     R"(libraryfolders{0{path=C:\Program Files (x86)\Steam;label=;contentid=4223370087516357658;apps{2280=1234}};)"
+     R"(1{path=D:\Games\Steam "Lib"}})"},
+    {"old library layout",
+     R"("LibraryFolders"
+{
+	"TimeNextStatsReport"		"1561832478"
+	"ContentStatsID"		"-158337411110787451"
+	"1"		"D:\\SteamLibrary"
+}
+)",
+     true,
+     R"(LibraryFolders{TimeNextStatsReport=1561832478;ContentStatsID=-158337411110787451;1=D:\SteamLibrary})"},
+    {"comments, and // inside quotes is text",
+     "// written by Steam\n\"a\" \"http://x\" // trailing\n\"b\" { // opens\n  \"c\" \"d\"\n}// end", true,
+     "a=http://x;b{c=d}"},
+    {"unquoted tokens and platform conditions", "a b\nc { d \"e f\" } g h [$WIN32]\n\"i\" \"j\" [!$X360]",
+     true, "a=b;c{d=e f};g=h;i=j"},
+    {"other escapes; an unknown one is kept", R"("a" "tab\there\nline" "b" "C:\Games\x")", true,
+     "a=tab\there\nline;b=C:\\Games\\x"},
+    {"byte order mark; a byte that isn't UTF-8 read as Latin-1",
+     "\xEF\xBB\xBF\"k\" \"caf\xE9\" \"n\" \"\xC3\xA9\"", true, "k=caf\xC3\xA9;n=\xC3\xA9"},
+    {"empty", "", true, ""},
+    {"only blanks and a comment", "  // nothing\n\t\r\n", true, ""},
+    {"unterminated string", R"("a" "b)", false, ""},
+    {"backslash at the very end", "\"a\" \"b\\", false, ""},
+    {"unterminated block keeps what it read", R"("a" { "b" "c")", false, "a{b=c}"},
+    {"key without a value at the end", R"("a" "b" "c")", false, "a=b"},
+    {"key without a value before }", R"("a" { "b" })", false, "a{}"},
+    {"} without a block", R"("a" "b" } "c" "d")", false, "a=b"},
+    {"block without a key", R"({ "a" "b" })", false, ""},
+};
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class KeyValuesParse : public testing::TestWithParam<ParseCase>
+{
+};
+
+TEST_P(KeyValuesParse, ReadsWhatTheTextHolds)
+{
+    const ParseCase& c = GetParam();
+    const KeyValues read = ParseKeyValues(c.text);
+    EXPECT_EQ(read.ok, c.ok);
+    EXPECT_EQ(Flatten(read.entries), c.tree);
+    EXPECT_EQ(read.problem.empty(), c.ok) << read.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyValuesParse, testing::ValuesIn(ParseCases), NameOf<ParseCase>);
+
+std::string Nested(int depth, bool closed)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "\"k\" { ";
+    text += "\"leaf\" \"x\" ";
+    if (closed)
+        text += std::string(static_cast<size_t>(depth), '}');
+    return text;
+}
+
+TEST(KeyValuesDepth, TheLimitIsReachedButNotPassed)
+{
+    EXPECT_TRUE(ParseKeyValues(Nested(KeyValues::MaxDepth, true)).ok);
+
+    const KeyValues deeper = ParseKeyValues(Nested(KeyValues::MaxDepth + 1, true));
+    EXPECT_FALSE(deeper.ok);
+    EXPECT_NE(deeper.problem.Find("nested"), wxNOT_FOUND) << deeper.problem;
+}
+
+TEST(KeyValuesDepth, HugeNestingFailsWithoutExhaustingTheStack)
+{
+    for (const bool closed : {true, false})
+    {
+        const KeyValues read = ParseKeyValues(Nested(200000, closed));
+        EXPECT_FALSE(read.ok);
+        EXPECT_FALSE(read.problem.empty());
+    }
+}
+
+TEST(KeyValuesFile, AFileOfTheLimitIsReadOneByteMoreIsRefused)
+{
+    TempDir dir;
+    std::string text = "\"a\" \"b\"";
+    text.resize(KeyValues::MaxBytes, ' ');
+    const KeyValues atLimit = ReadKeyValuesFile(dir.Write("limit.vdf", text));
+    EXPECT_TRUE(atLimit.ok) << atLimit.problem;
+    EXPECT_EQ(Flatten(atLimit.entries), "a=b");
+
+    const KeyValues over = ReadKeyValuesFile(dir.Write("over.vdf", text + " "));
+    EXPECT_FALSE(over.ok);
+    EXPECT_TRUE(over.entries.empty());
+    EXPECT_FALSE(over.problem.empty());
+
+    EXPECT_FALSE(ReadKeyValuesFile(dir.Path("missing.vdf")).ok);
+}
+
+// --- Steam library folders ----------------------------------------------------
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+void MakeFolders(const std::string& path)
+{
+    std::filesystem::create_directories(std::filesystem::u8path(path));
+}
+
+struct LibraryCase
+{
+    const char* name;
+    const char* config;    // <root>/config/libraryfolders.vdf, or null
+    const char* steamapps; // <root>/steamapps/libraryfolders.vdf, or null
+    std::vector<std::string> expected;
+};
+
+const LibraryCase LibraryCases[] = {
+    {"no file: the root alone", nullptr, nullptr, {"$ROOT"}},
+    {"new layout: the root once, each library once",
+     R"("libraryfolders" { "contentstatsid" "9" "0" { "path" "$ROOT" } "1" { "path" "$LIB" } "2" { "path" "$LIB/" } })",
+     nullptr,
+     {"$ROOT", "$LIB"}},
+    {"old layout, which leaves the root out",
+     nullptr,
+     R"("LibraryFolders" { "TimeNextStatsReport" "1561832478" "ContentStatsID" "-1" "1" "$LIB" "2" "$OLD" })",
+     {"$ROOT", "$LIB", "$OLD"}},
+    {"new layout in the old place",
+     nullptr,
+     R"("libraryfolders" { "1" { "path" "$LIB" } })",
+     {"$ROOT", "$LIB"}},
+    {"the new file wins",
+     R"("libraryfolders" { "1" { "path" "$LIB" } })",
+     R"("LibraryFolders" { "1" "$OLD" })",
+     {"$ROOT", "$LIB"}},
+    {"a broken new file gives way to the old one",
+     "garbage {",
+     R"("LibraryFolders" { "1" "$OLD" })",
+     {"$ROOT", "$OLD"}},
+    {"a file cut short still names what it holds",
+     R"("libraryfolders" { "1" { "path" "$LIB" } "2" { "pa)",
+     nullptr,
+     {"$ROOT", "$LIB"}},
+    {"entries without a usable path are skipped",
+     R"("libraryfolders" { "1" { "path" { } } "2" { "path" "" } "3" { "label" "x" } "x" "$OLD" })",
+     nullptr,
+     {"$ROOT"}},
+};
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const LibraryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SteamLibraries : public testing::TestWithParam<LibraryCase>
+{
+};
+
+TEST_P(SteamLibraries, RootThenTheFilesLibraries)
+{
+    const LibraryCase& c = GetParam();
+    TempDir dir;
+    const std::string root = dir.Path("Steam");
+    auto fill = [&](const char* text)
+    {
+        return Replace(Replace(Replace(text, "$ROOT", root), "$LIB", dir.Path("Library")), "$OLD",
+                       dir.Path("Old"));
+    };
+    MakeFolders(root + "/config");
+    MakeFolders(root + "/steamapps");
+    if (c.config)
+        dir.Write("Steam/config/libraryfolders.vdf", fill(c.config));
+    if (c.steamapps)
+        dir.Write("Steam/steamapps/libraryfolders.vdf", fill(c.steamapps));
+
+    std::vector<std::string> expected;
+    for (const std::string& path : c.expected)
+        expected.push_back(fill(path.c_str()));
+    std::vector<std::string> got;
+    for (const wxString& folder : SteamLibraryFolders(wxString::FromUTF8(root + "/")))
+        got.push_back(folder.utf8_string());
+    EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SteamLibraries, testing::ValuesIn(LibraryCases), NameOf<LibraryCase>);
+
+TEST(SteamAppManifest, InstallDirIsAPlainFolderName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("AppState" { "appid" "1148590" "installdir" "DOOM 64" })", "DOOM 64"},
+        {R"("appstate" { "InstallDir" "Doom64" })", "Doom64"},
+        {R"("AppState" { "installdir" "../../etc" })", ""},
+        {R"("AppState" { "installdir" "a/b" })", ""},
+        {R"("AppState" { "installdir" "a\\b" })", ""},
+        {R"("AppState" { "installdir" { } })", ""},
+        {R"("Other" { "installdir" "x" })", ""},
+    };
+    for (const auto& c : cases)
+    {
+        TempDir dir;
+        MakeFolders(dir.Path("steamapps"));
+        dir.Write("steamapps/appmanifest_1148590.acf", c.first);
+        EXPECT_EQ(SteamAppInstallDir(wxString::FromUTF8(dir.Path("")), "1148590").utf8_string(), c.second)
+            << c.first;
+    }
+    TempDir empty;
+    EXPECT_TRUE(SteamAppInstallDir(wxString::FromUTF8(empty.Path("")), "1148590").empty());
+}
+
+// --- Search places ---------------------------------------------------------------
+
+std::vector<std::pair<std::string, std::string>> Listed(const std::vector<SearchPlace>& places)
+{
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const SearchPlace& place : places)
+        listed.emplace_back(place.folder.utf8_string(), place.why.utf8_string());
+    return listed;
+}
+
+const SearchPlace* Find(const std::vector<SearchPlace>& places, const std::string& folder)
+{
+    for (const SearchPlace& place : places)
+    {
+        if (place.folder.utf8_string() == folder)
+            return &place;
+    }
+    return nullptr;
+}
+
+void ExpectNoDuplicates(const std::vector<SearchPlace>& places, Platform platform)
+{
+    std::set<wxString> seen;
+    for (const SearchPlace& place : places)
+    {
+        const wxString key = platform == Platform::Windows ? place.folder.Lower() : place.folder;
+        EXPECT_TRUE(seen.insert(key).second) << "listed twice: " << place.folder;
+        EXPECT_FALSE(place.folder.empty());
+        EXPECT_FALSE(place.recursive) << place.folder;
+    }
+}
+
+SearchEnvironment Environment(Platform platform, const std::string& home,
+                              const std::map<wxString, wxString>& variables = {})
+{
+    SearchEnvironment env;
+    env.platform = platform;
+    env.home = wxString::FromUTF8(home);
+    env.variables = variables;
+    return env;
+}
+
+std::vector<std::pair<std::string, std::string>> FirstListed(const SearchEnvironment& env, size_t count)
+{
+    const std::vector<SearchPlace> places = StandardSearchPlaces(env);
+    ExpectNoDuplicates(places, env.platform);
+    auto listed = Listed(places);
+    if (listed.size() > count)
+        listed.resize(count);
+    return listed;
+}
+
+TEST(SearchPlaces, DoomWadPathEntriesInOrderOnceEmptyOnesSkipped)
+{
+    const std::vector<std::pair<std::string, std::string>> unix = {
+        {"/d", "DOOMWADDIR"}, {"/a", "DOOMWADPATH"}, {"/b", "DOOMWADPATH"}, {"/d/e", "DOOMWADPATH"}};
+    EXPECT_EQ(FirstListed(Environment(Platform::Unix, "/home/u",
+                                      {{"DOOMWADDIR", "/d/"}, {"DOOMWADPATH", ":/a::/b//:/a:/d:/d/e"}}),
+                          4),
+              unix);
+
+    // Drive letters hold ':' and Windows ignores case.
+    const std::vector<std::pair<std::string, std::string>> windows = {
+        {"C:\\d", "DOOMWADDIR"}, {"C:\\a", "DOOMWADPATH"}, {"D:\\b", "DOOMWADPATH"}, {"E:\\", "DOOMWADPATH"}};
+    EXPECT_EQ(
+        FirstListed(Environment(Platform::Windows, "C:\\Users\\u",
+                                {{"DOOMWADDIR", "C:\\d"}, {"DOOMWADPATH", "C:\\a;;D:/b/;c:\\A;E:\\;c:/D"}}),
+                    4),
+        windows);
+}
+
+TEST(SearchPlaces, AnEntryNamingAFileGivesItsFolder)
+{
+    TempDir dir;
+    MakeFolders(dir.Path("wads"));
+    const std::string wad = dir.Write("wads/doom2.wad", "IWAD");
+    MakeFolders(dir.Path("more"));
+
+    // The host's platform: the entries are real paths here.
+    const Platform platform = SearchEnvironment::FromSystem().platform;
+    const bool windows = platform == Platform::Windows;
+    auto native = [&](std::string path) { return windows ? Replace(path, "/", "\\") : path; };
+    const std::string list =
+        wad + (windows ? ";" : ":") + dir.Path("more") + (windows ? ";" : ":") + dir.Path("wads");
+
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {native(dir.Path("wads")), "DOOMWADPATH"}, {native(dir.Path("more")), "DOOMWADPATH"}};
+    EXPECT_EQ(FirstListed(Environment(platform, "", {{"DOOMWADPATH", wxString::FromUTF8(list)}}), 2),
+              expected);
+}
+
+struct XdgCase
+{
+    const char* name;
+    std::map<wxString, wxString> variables;
+    std::vector<std::pair<std::string, std::string>> first;
+};
+
+const char* const DataHome = "XDG data home";
+const char* const DataDir = "XDG data dir";
+
+const XdgCase XdgCases[] = {
+    {"unset: the defaults",
+     {},
+     {{"/home/u/.local/share/games/doom", DataHome},
+      {"/home/u/.local/share/doom", DataHome},
+      {"/usr/local/share/games/doom", DataDir},
+      {"/usr/share/games/doom", DataDir},
+      {"/usr/local/share/doom", DataDir},
+      {"/usr/share/doom", DataDir},
+      {"/usr/local/share/games/doom3bfg/base/wads", DataDir},
+      {"/usr/share/games/doom3bfg/base/wads", DataDir},
+      {"/home/u/.config/gzdoom", "GZDoom config"}}},
+    {"set: relative and empty entries ignored; the distributions' folders still follow",
+     {{"XDG_DATA_HOME", "/xdg/home/"}, {"XDG_DATA_DIRS", "/one:relative/two::/three/"}},
+     {{"/xdg/home/games/doom", DataHome},
+      {"/xdg/home/doom", DataHome},
+      {"/one/games/doom", DataDir},
+      {"/three/games/doom", DataDir},
+      {"/one/doom", DataDir},
+      {"/three/doom", DataDir},
+      {"/one/games/doom3bfg/base/wads", DataDir},
+      {"/three/games/doom3bfg/base/wads", DataDir},
+      {"/usr/share/games/doom", "game-data-packager"},
+      {"/usr/local/share/games/doom", "system data folder"},
+      {"/usr/share/doom", "system data folder"},
+      {"/usr/local/share/doom", "system data folder"},
+      {"/usr/share/games/doom3bfg/base/wads", "system data folder"},
+      {"/home/u/.config/gzdoom", "GZDoom config"}}},
+    {"only relative values: the defaults",
+     {{"XDG_DATA_HOME", "relative"}, {"XDG_DATA_DIRS", "a:b"}},
+     {{"/home/u/.local/share/games/doom", DataHome},
+      {"/home/u/.local/share/doom", DataHome},
+      {"/usr/local/share/games/doom", DataDir},
+      {"/usr/share/games/doom", DataDir}}},
+};
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const XdgCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class XdgPlaces : public testing::TestWithParam<XdgCase>
+{
+};
+
+TEST_P(XdgPlaces, ComeFirstOnUnixWhenNoDoomVariableIsSet)
+{
+    const XdgCase& c = GetParam();
+    EXPECT_EQ(FirstListed(Environment(Platform::Unix, "/home/u", c.variables), c.first.size()), c.first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, XdgPlaces, testing::ValuesIn(XdgCases), NameOf<XdgCase>);
+
+TEST(SearchPlaces, UnixListsFlatpakAndSteamUnderHomeAndNothingOfWindows)
+{
+    bool registryRead = false;
+    SearchEnvironment env = Environment(Platform::Unix, "/home/u");
+    env.registry = [&](const wxString&, const wxString&)
+    {
+        registryRead = true;
+        return wxString("C:\\x");
+    };
+    const std::vector<SearchPlace> places = StandardSearchPlaces(env);
+    ExpectNoDuplicates(places, env.platform);
+    EXPECT_FALSE(registryRead);
+    for (const char* folder :
+         {"/home/u/.var/app/org.zdoom.GZDoom/.config/gzdoom",
+          "/home/u/.var/app/io.github.fabiangreffrath.Doom/data/wads",
+          "/home/u/.var/app/io.github.fabiangreffrath.Doom/data/games/doom",
+          "/home/u/.steam/steam/steamapps/common/Ultimate Doom/base",
+          "/home/u/.var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/common/Doom 2/base"})
+        EXPECT_NE(Find(places, folder), nullptr) << folder;
+    for (const SearchPlace& place : places)
+    {
+        EXPECT_TRUE(place.folder.StartsWith("/")) << place.folder;
+        EXPECT_FALSE(place.why.StartsWith("GOG")) << place.why;
+    }
+
+    // Without a home, nothing is made up from an empty one.
+    for (const SearchPlace& place : StandardSearchPlaces(Environment(Platform::Unix, "")))
+    {
+        EXPECT_FALSE(place.folder.StartsWith("/.")) << place.folder;
+        EXPECT_FALSE(place.why.StartsWith("Steam")) << place.folder;
+    }
+}
+
+// Relative folders under a library's steamapps/common, from the places the
+// environment lists for that library.
+std::set<std::string> SteamGameFolders(const std::vector<SearchPlace>& places, const std::string& library)
+{
+    std::set<std::string> found;
+    const std::string prefix = library + "/steamapps/common/";
+    for (const SearchPlace& place : places)
+    {
+        const std::string folder = place.folder.utf8_string();
+        if (folder.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string relative = folder.substr(prefix.size());
+        EXPECT_EQ(place.why.utf8_string(), "Steam library " + library + ": " + relative);
+        found.insert(relative);
+    }
+    return found;
+}
+
+TEST(SearchPlaces, EverySteamLibraryGetsTheGamesFolders)
+{
+    TempDir home;
+    const std::string root = home.Path(".local/share/Steam");
+    const std::string second = home.Path("Games/Second Library");
+    MakeFolders(root + "/config");
+    MakeFolders(second + "/steamapps");
+    home.Write(".local/share/Steam/config/libraryfolders.vdf", "\"libraryfolders\" { \"0\" { \"path\" \"" +
+                                                                   root + "\" } \"1\" { \"path\" \"" +
+                                                                   second + "\" } }");
+    // The manifests of the second library name Doom 64's folder and move Doom II's.
+    home.Write("Games/Second Library/steamapps/appmanifest_1148590.acf",
+               R"("AppState" { "installdir" "DOOM 64" })");
+    home.Write("Games/Second Library/steamapps/appmanifest_2300.acf",
+               R"("AppState" { "installdir" "Doom II" })");
+
+    const std::vector<SearchPlace> places = StandardSearchPlaces(Environment(Platform::Unix, home.Path("")));
+    ExpectNoDuplicates(places, Platform::Unix);
+
+    const std::set<std::string> first = SteamGameFolders(places, root);
+    for (const char* folder :
+         {"Ultimate Doom/base", "Ultimate Doom/base/doom2", "Ultimate Doom/rerelease", "Doom 2/base",
+          "Doom 2/masterbase/doom2", "Final Doom/base", "Master Levels of Doom/doom2",
+          "DOOM 3 BFG Edition/base/wads", "Heretic Shadow of the Serpent Riders/base", "Hexen/base",
+          "Hexen Deathkings of the Dark Citadel/base", "Strife", "Heretic + Hexen/dos/base/hexendk",
+          "DOOMEternal/base/classicwads"})
+        EXPECT_EQ(first.count(folder), 1u) << folder;
+    EXPECT_EQ(first.count("DOOM 64"), 0u) << "only a manifest names Doom 64's folder";
+
+    std::set<std::string> expectedSecond;
+    for (const std::string& folder : first)
+        expectedSecond.insert(folder.compare(0, 7, "Doom 2/") == 0 ? "Doom II/" + folder.substr(7) : folder);
+    expectedSecond.insert("DOOM 64");
+    EXPECT_EQ(SteamGameFolders(places, second), expectedSecond);
+}
+
+TEST(SearchPlaces, LinksToOneFolderGiveItOnce)
+{
+    if (SearchEnvironment::FromSystem().platform == Platform::Windows)
+        GTEST_SKIP() << "symbolic links are a Unix matter here";
+    TempDir home;
+    const std::string root = home.Path(".local/share/Steam");
+    MakeFolders(root + "/steamapps/common/Ultimate Doom/base");
+    MakeFolders(home.Path(".steam"));
+    MakeFolders(home.Path("wads"));
+    const std::pair<std::string, std::string> links[] = {{root, home.Path(".steam/steam")},
+                                                         {"../.local/share/Steam", home.Path(".steam/root")},
+                                                         {home.Path("wads"), home.Path("wadlink")}};
+    for (const auto& link : links)
+    {
+        std::error_code error;
+        std::filesystem::create_directory_symlink(link.first, link.second, error);
+        ASSERT_FALSE(error) << link.second << ": " << error.message();
+    }
+
+    SearchEnvironment env = Environment(Platform::Unix, home.Path(""),
+                                        {{"DOOMWADDIR", wxString::FromUTF8(home.Path("wads"))},
+                                         {"DOOMWADPATH", wxString::FromUTF8(home.Path("wadlink"))}});
+    auto underLinks = [&](const std::vector<SearchPlace>& places)
+    {
+        size_t count = 0;
+        for (const SearchPlace& place : places)
+        {
+            const std::string folder = place.folder.utf8_string();
+            if (folder.rfind(home.Path(".steam/"), 0) == 0 || folder.rfind(home.Path("wadlink"), 0) == 0)
+                ++count;
+        }
+        return count;
+    };
+
+    // Told apart by their spelling alone they are listed again...
+    EXPECT_GT(underLinks(StandardSearchPlaces(env)), 0u);
+    // ...and not once links are resolved; the real folders stay.
+    env.resolveLinks = true;
+    const std::vector<SearchPlace> places = StandardSearchPlaces(env);
+    EXPECT_EQ(underLinks(places), 0u);
+    EXPECT_NE(Find(places, root + "/steamapps/common/Ultimate Doom/base"), nullptr);
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(places.front().folder.utf8_string(), home.Path("wads"));
+}
+
+// A registry that answers from a table, ignoring case as Windows does.
+class FakeRegistry
+{
+public:
+    FakeRegistry(std::initializer_list<std::pair<std::pair<const char*, const char*>, const char*>> values)
+    {
+        for (const auto& value : values)
+            m_values[{wxString(value.first.first).Lower(), wxString(value.first.second).Lower()}] =
+                value.second;
+    }
+
+    wxString operator()(const wxString& key, const wxString& value) const
+    {
+        const auto found = m_values.find({key.Lower(), value.Lower()});
+        return found == m_values.end() ? wxString() : found->second;
+    }
+
+private:
+    std::map<std::pair<wxString, wxString>, wxString> m_values;
+};
+
+TEST(SearchPlaces, WindowsPlacesComeFromTheRegistry)
+{
+    SearchEnvironment env =
+        Environment(Platform::Windows, "C:\\Users\\u", {{"ProgramFiles(x86)", "C:\\Program Files (x86)"}});
+    env.registry = FakeRegistry({
+        {{"HKCU\\Software\\Valve\\Steam", "SteamPath"}, "d:/games/steam"},
+        // The same root spelled as Windows writes it.
+        {{"HKLM\\SOFTWARE\\WOW6432Node\\Valve\\Steam", "InstallPath"}, "D:\\Games\\Steam\\"},
+        {{"HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Steam App 2290",
+          "InstallLocation"},
+         "E:\\SteamLibrary\\steamapps\\common\\Final Doom"},
+        {{"HKLM\\SOFTWARE\\WOW6432Node\\GOG.com\\Games\\1435848814", "PATH"}, "C:\\GOG Games\\DOOM II"},
+        {{"HKLM\\SOFTWARE\\GOG.com\\Games\\1435827232", "path"}, "C:\\GOG Games\\DOOM\\"},
+        {{"HKLM\\SOFTWARE\\WOW6432Node\\Bethesda Softworks\\Bethesda.net", "installLocation"},
+         "C:\\Bethesda.net Launcher"},
+        {{"HKLM\\SOFTWARE\\WOW6432Node\\Activision\\DOOM Collector's Edition\\v1.0", "INSTALLPATH"},
+         "C:\\Program Files\\DOOM Collector's Edition"},
+        {{"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Doom II for Windows 95",
+          "UninstallString"},
+         "C:\\DOOM2\\UNINSTL.EXE /S C:\\DOOM2"},
+        {{"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Final Doom for Windows 95",
+          "UninstallString"},
+         "C:\\other.exe"},
+    });
+    const std::vector<SearchPlace> places = StandardSearchPlaces(env);
+    ExpectNoDuplicates(places, Platform::Windows);
+
+    const std::pair<const char*, const char*> expected[] = {
+        {"d:\\games\\steam\\steamapps\\common\\Ultimate Doom\\base",
+         "Steam library d:\\games\\steam: Ultimate Doom\\base"},
+        {"d:\\games\\steam\\steamapps\\common\\Heretic + Hexen\\dos\\base\\hexen",
+         "Steam library d:\\games\\steam: Heretic + Hexen\\dos\\base\\hexen"},
+        {"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Doom 2\\base",
+         "Steam library C:\\Program Files (x86)\\Steam: Doom 2\\base"},
+        {"E:\\SteamLibrary\\steamapps\\common\\Final Doom\\base", "Steam app 2290: base"},
+        {"C:\\GOG Games\\DOOM II\\doom2", "GOG 1435848814: doom2"},
+        {"C:\\GOG Games\\DOOM II\\master\\wads", "GOG 1435848814: master\\wads"},
+        {"C:\\GOG Games\\DOOM", "GOG 1435827232"},
+        {"C:\\Bethesda.net Launcher\\games\\DOOM_II_Classic_2019\\rerelease\\DOOM II_Data\\StreamingAssets",
+         "Bethesda.net: games\\DOOM_II_Classic_2019\\rerelease\\DOOM II_Data\\StreamingAssets"},
+        {"C:\\Program Files\\DOOM Collector's Edition\\Doom2", "Doom Collector's Edition: Doom2"},
+        {"C:\\DOOM2", "Doom II for Windows 95"},
+    };
+    for (const auto& place : expected)
+    {
+        const SearchPlace* found = Find(places, place.first);
+        ASSERT_NE(found, nullptr) << place.first;
+        EXPECT_EQ(found->why.utf8_string(), place.second);
+    }
+    for (const SearchPlace& place : places)
+    {
+        EXPECT_FALSE(place.why.StartsWith("Final Doom for Windows 95")) << place.folder;
+        EXPECT_FALSE(place.folder.StartsWith("/")) << place.folder;
+        EXPECT_EQ(place.folder.Find('/'), wxNOT_FOUND) << place.folder;
+        EXPECT_FALSE(place.why.StartsWith("XDG")) << place.folder;
+    }
+}
+
+TEST(SearchPlaces, WindowsWithoutRegistryStillHasSteamsDefaultFolder)
+{
+    const std::vector<SearchPlace> places = StandardSearchPlaces(Environment(Platform::Windows, ""));
+    ExpectNoDuplicates(places, Platform::Windows);
+    EXPECT_NE(Find(places, "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Ultimate Doom\\base"),
+              nullptr);
+    for (const SearchPlace& place : places)
+        EXPECT_TRUE(place.why.StartsWith("Steam library C:\\Program Files (x86)\\Steam: ")) << place.why;
+}
+
+} // namespace
