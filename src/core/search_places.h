@@ -10,8 +10,8 @@
 struct SearchPlace
 {
     wxString folder;
-    wxString
-        why; // "DOOMWADPATH", "XDG data dir", "Steam library /x: Ultimate Doom/base", "GOG 1435827232", ...
+    // "DOOMWADPATH", "XDG data dir", "Steam library /x: Ultimate Doom/base", "GOG 1435827232", ...
+    wxString why;
     bool recursive = false; // look in subfolders too
 
     // Most places don't exist on a given machine; callers skip those quietly.
@@ -52,8 +52,8 @@ struct SearchEnvironment
 // Folders that may not exist are listed too. Each folder comes once: paths
 // are compared with separators tidied (and case ignored on Windows) and, with
 // env.resolveLinks, with symbolic links resolved, so Steam's ~/.steam/steam
-// and ~/.local/share/Steam give one set of places. An
-// environment entry that names a file (DOOMWADPATH=/x/doom2.wad, as some
-// engines allow) gives the folder holding it. Steam's libraryfolders.vdf and
-// app manifests are read from disk.
+// and ~/.local/share/Steam give one set of places. An environment entry that
+// names a file (DOOMWADPATH=/x/doom2.wad, as some engines allow) gives the
+// folder holding it. Steam's libraryfolders.vdf and app manifests are read
+// from disk.
 std::vector<SearchPlace> StandardSearchPlaces(const SearchEnvironment& env);
