@@ -41,33 +41,38 @@ bool FileList::FirstTime(const fs::path& path, std::set<std::string>& seen)
     return seen.insert(Identity(path)).second;
 }
 
-void FileList::Add(const fs::path& path, bool quiet)
+void FileList::Add(const fs::path& path)
 {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec || status.type() == fs::file_type::not_found)
     {
-        if (!quiet)
-            m_errors.push_back({path, ec ? Reason(ec) : "No such file or directory"});
+        m_errors.push_back({path, ec ? Reason(ec) : "No such file or directory"});
         return;
     }
     if (fs::is_directory(status))
     {
-        Walk(path);
+        Walk(path, true, false);
         return;
     }
     if (!fs::is_regular_file(status))
     {
         // Reading a FIFO would wait for a writer; a device may never end.
-        if (!quiet)
-            m_errors.push_back({path, "not a regular file"});
+        m_errors.push_back({path, "not a regular file"});
         return;
     }
     if (FirstTime(path, m_files))
         m_entries.push_back({path, true});
 }
 
-void FileList::Walk(const fs::path& top)
+void FileList::AddPlace(const fs::path& folder, bool recursive)
+{
+    std::error_code ec;
+    if (fs::is_directory(folder, ec))
+        Walk(folder, recursive, true);
+}
+
+void FileList::Walk(const fs::path& top, bool recursive, bool quiet)
 {
     // With an explicit stack: a deep tree can't exhaust the call stack.
     std::vector<fs::path> folders = {top};
@@ -85,7 +90,8 @@ void FileList::Walk(const fs::path& top)
             children.push_back(it->path());
         if (ec)
         {
-            m_errors.push_back({folder, Reason(ec)});
+            if (!quiet)
+                m_errors.push_back({folder, Reason(ec)});
             continue;
         }
         for (const fs::path& child : children)
@@ -94,7 +100,10 @@ void FileList::Walk(const fs::path& top)
             if (ec)
                 continue; // a dangling link, or gone since the listing
             if (fs::is_directory(status))
-                folders.push_back(child);
+            {
+                if (recursive)
+                    folders.push_back(child);
+            }
             else if (fs::is_regular_file(status))
                 files.push_back(child); // FIFOs, devices and sockets in a tree are passed over
         }

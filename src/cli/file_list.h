@@ -22,15 +22,17 @@ public:
         std::string reason;
     };
 
-    // A file, or a folder walked recursively. quiet: a path that doesn't
-    // exist is skipped without an error (the search places).
-    void Add(const std::filesystem::path& path, bool quiet = false);
+    // A file, or a folder walked recursively.
+    void Add(const std::filesystem::path& path);
+    // A search place: its files (its subfolders too when recursive); a place
+    // that doesn't exist or can't be read is passed over without an error.
+    void AddPlace(const std::filesystem::path& folder, bool recursive);
 
     const std::vector<Entry>& Entries() const { return m_entries; }
     const std::vector<Error>& Errors() const { return m_errors; }
 
 private:
-    void Walk(const std::filesystem::path& folder);
+    void Walk(const std::filesystem::path& folder, bool recursive, bool quiet);
     bool FirstTime(const std::filesystem::path& path, std::set<std::string>& seen);
 
     std::vector<Entry> m_entries;

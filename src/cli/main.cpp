@@ -5,6 +5,7 @@
 #include "options.h"
 #include "output.h"
 #include "path_source.h"
+#include "search_places.h"
 
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -71,6 +72,16 @@ fs::path ToPath(const std::string& bytes)
     return fs::u8path(bytes);
 #else
     return fs::path(bytes);
+#endif
+}
+
+fs::path ToPath(const wxString& text)
+{
+#ifdef _WIN32
+    return fs::path(text.ToStdWstring());
+#else
+    const wxCharBuffer bytes = text.fn_str();
+    return fs::path(bytes.data() ? bytes.data() : "");
 #endif
 }
 
@@ -229,6 +240,16 @@ int main(int argc, char** argv)
     FileList files;
     for (const std::string& path : options.paths)
         files.Add(ToPath(path));
+    if (options.search)
+        for (const SearchPlace& place : StandardSearchPlaces(SearchEnvironment::FromSystem()))
+        {
+            if (!place.Exists())
+                continue;
+            if (options.verbose)
+                std::fprintf(stderr, "%s: looking in %s (%s)\n", kName, place.folder.utf8_string().c_str(),
+                             place.why.utf8_string().c_str());
+            files.AddPlace(ToPath(place.folder), place.recursive);
+        }
     bool failed = false;
     for (const FileList::Error& error : files.Errors())
     {
@@ -237,6 +258,8 @@ int main(int argc, char** argv)
     }
 
     const std::vector<FileList::Entry>& entries = files.Entries();
+    if (options.search && entries.empty() && options.paths.empty())
+        Complain("no game files in the places where IWADs are installed (--verbose lists those found)");
     const unsigned jobs =
         options.jobs ? options.jobs : std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
 

@@ -286,6 +286,73 @@ class Identify(unittest.TestCase):
             self.assertEqual("\033[" in text, coloured, repr(text))
 
 
+class Search(unittest.TestCase):
+    """--search in a made-up home: Steam with a second library named in
+    libraryfolders.vdf, DOOMWADPATH with several folders, XDG data. Places of
+    the real machine may add lines; only those inside the made-up home count."""
+
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="corvane-identify-home-")
+
+    def tearDown(self):
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def put(self, relative, data):
+        path = os.path.join(self.home, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def test_steam_libraries_doomwadpath_and_xdg(self):
+        list_file = self.put("list/hashes.ini", LIST.encode())
+        steam = os.path.join(self.home, ".local", "share", "Steam")
+        second = os.path.join(self.home, "games", "SteamLibrary")
+        self.put(".local/share/Steam/config/libraryfolders.vdf", (
+            '"libraryfolders"\n{\n'
+            '\t"0"\n\t{\n\t\t"path"\t\t"%s"\n\t}\n'
+            '\t"1"\n\t{\n\t\t"path"\t\t"%s"\n\t\t"apps" { "2300" "1" }\n\t}\n}\n'
+            % (steam, second)).encode())
+        self.put(".local/share/Steam/steamapps/common/Ultimate Doom/base/DOOM.WAD", DOOM)
+        self.put("games/SteamLibrary/steamapps/common/Doom 2/base/DOOM2.WAD", MOD)
+        self.put("games/SteamLibrary/steamapps/common/Doom 2/base/readme.txt", b"not listed")
+        self.put("wads/one/heretic.wad", HERETIC)
+        self.put("wads/two/doom.wad", DOOM)
+        self.put("wads/two/deeper/skipped.wad", DOOM)  # places are not walked into
+        self.put("xdg/games/doom/mod.wad", MOD)
+        env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "xdg"),
+                   DOOMWADPATH=os.pathsep.join(["", os.path.join(self.home, "wads", "one"),
+                                                os.path.join(self.home, "wads", "two"), ""]))
+        env.pop("DOOMWADDIR", None)
+        done = subprocess.run([PROGRAM, "--search", "--verbose", "--list", list_file], env=env, cwd=self.home,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        out, err = done.stdout.decode(), done.stderr.decode()
+        mine = [line for line in out.splitlines() if self.home in line]
+        rows = [(line[:9].strip(), line.rpartition("  ")[2][len(self.home) + 1:]) for line in mine]
+        self.assertEqual(rows, [
+            ("OK", "wads/one/heretic.wad"),
+            ("OK", "wads/two/doom.wad"),
+            ("NOT VALID", "xdg/games/doom/mod.wad"),
+            ("OK", ".local/share/Steam/steamapps/common/Ultimate Doom/base/DOOM.WAD"),
+            ("NOT VALID", "games/SteamLibrary/steamapps/common/Doom 2/base/DOOM2.WAD"),
+        ], out + err)
+        self.assertEqual(done.returncode, 1, err)
+        # --verbose names each place that exists, with why it was searched.
+        for folder in ("wads/one", "wads/two", "xdg/games/doom"):
+            self.assertIn("looking in %s (" % os.path.join(self.home, folder), err)
+        self.assertIn("steamapps/common/Doom 2/base (", err)
+
+    def test_nothing_found_says_so(self):
+        list_file = self.put("hashes.ini", LIST.encode())
+        env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "none"),
+                   XDG_DATA_DIRS=os.path.join(self.home, "none"), DOOMWADPATH="", DOOMWADDIR="")
+        done = subprocess.run([PROGRAM, "--search", "--list", list_file], env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=120)
+        if done.stdout:
+            self.skipTest("this machine has IWADs in a standard place: %s" % done.stdout.decode())
+        self.assertIn("no game files in the places where IWADs are installed", done.stderr.decode())
+
+
 @unittest.skipUnless(os.path.isfile(FREEDOOM2), "the real IWADs were not fetched")
 class RealFiles(unittest.TestCase):
     def test_freedoom_known_changed_cut_and_zipped(self):
