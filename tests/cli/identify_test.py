@@ -270,6 +270,53 @@ class Identify(unittest.TestCase):
         finally:
             shutil.rmtree(elsewhere)
 
+    def big_sparse(self, name, gib=1):
+        """A file of a few GiB that takes seconds to digest and nothing on disk."""
+        path = os.path.join(self.dir, name)
+        with open(path, "wb") as f:
+            f.write(b"PWAD")
+            f.truncate(gib << 30)
+        return path
+
+    def test_file_that_vanishes_mid_run_gets_its_error(self):
+        self.big_sparse("a.wad")
+        self.write("b.wad", DOOM)
+        proc = subprocess.Popen([PROGRAM, "--jobs=1", "a.wad", "b.wad"], cwd=self.dir, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        import time
+        time.sleep(0.5)  # the files are listed; a.wad is being read
+        os.remove(os.path.join(self.dir, "b.wad"))
+        out, err = proc.communicate(timeout=300)
+        self.assertEqual(proc.returncode, 2, out + err)
+        self.assertIn(b"b.wad: No such file or directory", err)
+        # Its line says so too, in the place of its verdict.
+        self.assertEqual([(r[0], r[2]) for r in self.lines(out.decode())], [("NOT VALID", "a.wad"), ("ERROR", "b.wad")])
+
+    def test_progress_only_on_a_terminal(self):
+        self.big_sparse("a.wad")
+        import pty
+        leader, follower = pty.openpty()
+        proc = subprocess.Popen([PROGRAM, "--jobs=1", "a.wad"], cwd=self.dir, stdout=subprocess.DEVNULL,
+                                stderr=follower)
+        os.close(follower)
+        text = b""
+        while True:
+            try:
+                chunk = os.read(leader, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            text += chunk
+        proc.wait(timeout=300)
+        os.close(leader)
+        self.assertIn(b"0/1 files, ", text)
+        self.assertIn(b" MB/s", text)
+        self.assertTrue(text.endswith(b"\r\x1b[K"), text[-40:])  # the line is cleared at the end
+        # On a pipe, nothing.
+        _, _, err = self.run_it("--jobs=1", "a.wad")
+        self.assertEqual(err, "")
+
     def test_colour_only_on_a_terminal_and_never_with_no_color(self):
         self.write("doom.wad", DOOM)
         # A pipe: no colour.
