@@ -171,6 +171,22 @@ bool Listed(const FileList::Entry& entry, const FileResult& result, const Option
     return entry.named || options.all || !result.error.empty() || result.id.status != Identification::NotAWad;
 }
 
+// Whether the stream is a terminal that takes escape sequences (colour, and
+// clearing the progress line). Windows' console takes them once asked.
+bool Escapes(std::FILE* stream)
+{
+    if (!isatty(fileno(stream)))
+        return false;
+#ifdef _WIN32
+    const HANDLE console = GetStdHandle(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    return GetConsoleMode(console, &mode) &&
+           SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+#else
+    return true;
+#endif
+}
+
 // "12/300 files, 85.2 MB/s" on the terminal's last line, while a run takes long.
 class Progress
 {
@@ -285,9 +301,9 @@ int main(int argc, char** argv)
                 }
             });
 
-    const bool colour = isatty(fileno(stdout)) && !std::getenv("NO_COLOR");
+    const bool colour = escapes && isatty(fileno(stdout)) && !std::getenv("NO_COLOR");
     Output output(stdout, options.format, colour);
-    Progress progress(entries.size(), isatty(fileno(stderr)));
+    Progress progress(entries.size(), Escapes(stderr));
     output.Begin();
     bool unknown = false;
     for (size_t i = 0; i < entries.size(); ++i)
