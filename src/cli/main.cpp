@@ -301,7 +301,7 @@ int main(int argc, char** argv)
                 }
             });
 
-    const bool colour = escapes && isatty(fileno(stdout)) && !std::getenv("NO_COLOR");
+    const bool colour = Escapes(stdout) && !std::getenv("NO_COLOR");
     Output output(stdout, options.format, colour);
     Progress progress(entries.size(), Escapes(stderr));
     output.Begin();
