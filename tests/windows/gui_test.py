@@ -290,9 +290,16 @@ class MainWindow(WineCase):
         finally:
             clipboard.close()
 
-    def ticks(self):
-        """The ticked rows of the game and version lists, and their shown rows."""
-        lists = screen.check_lists(self.pixels(self.window))
+    def ticks(self, timeout=2.0):
+        """The ticked rows of the game and version lists, and their shown rows.
+        A shot taken while a list repaints after a check may miss some of its
+        rows, so a bad reading is taken again for a moment."""
+        end = time.monotonic() + timeout
+        while True:
+            lists = screen.check_lists(self.pixels(self.window))
+            if len(lists) == 2 or time.monotonic() > end:
+                break
+            time.sleep(0.2)
         if len(lists) != 2:
             self.fail_shot("expected two check lists, read %d: %s" % (len(lists), lists))
         return tuple({i for i, t in enumerate(rows) if t} for rows in lists), [len(rows) for rows in lists]
