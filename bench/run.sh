@@ -11,7 +11,11 @@
 #   4. corvane-identify --all on a tree of 300 files (1 GiB in all, in the page
 #      cache) against find -exec md5sum on the same tree (goal: ratio <= 0.55
 #      on 2 cores), and its default mode, which reads only the first bytes of
-#      the files that aren't WADs or zips.
+#      the files that aren't WADs or zips;
+#   5. a hash list of 10,000 games of 10 versions each: ReadHashListFile
+#      against the toolkit's INI reader alone (goal: <= 0.3 s), and the window
+#      that lists it appearing, from the process start (goal: <= 0.8 s), with
+#      its steps, the list read either way.
 # Ratios are min/median/max over RUNS runs (default 7) on a file of SIZE_MIB
 # MiB (default 1024), made afresh in a temporary folder and removed after.
 set -euo pipefail
@@ -22,10 +26,12 @@ build=${BUILD_DIR:-$root/build-bench}
 
 "$root/scripts/deps.sh" test
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BENCH=ON -DCORVANE_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target corvane_md5_file corvane_md5_window corvane_check_window corvane-identify >/dev/null
+cmake --build "$build" -j"$(nproc)" --target corvane_md5_file corvane_md5_window corvane_check_window corvane-identify \
+  corvane_hash_list_load >/dev/null
 digest_bin=$build/bench/corvane_md5_file
 window_bin=$build/bench/corvane_md5_window
 check_bin=$build/bench/corvane_check_window
+load_bin=$build/bench/corvane_hash_list_load
 identify_bin=$build/src/cli/corvane-identify
 
 tmp=$(mktemp -d)
@@ -154,3 +160,35 @@ printf '   corvane-identify --all, s  %s\n' "$(printf '%s\n' "${all_times[@]}" |
 printf '   corvane-identify, s        %s\n' "$(printf '%s\n' "${default_times[@]}" | spread)"
 printf '   ratio --all / find         %s   (goal: <= 0.55 on 2 cores)\n' "$(printf '%s\n' "${all_ratios[@]}" | spread)"
 printf '   ratio default / find       %s\n' "$(printf '%s\n' "${default_ratios[@]}" | spread)"
+
+echo
+echo "== 5. A hash list of 10,000 games x 10 versions: read, and the window listing it, $runs runs =="
+mkdir "$tmp/list"
+"$load_bin" write "$tmp/list/hashes.ini"
+cat "$tmp/list/hashes.ini" >/dev/null
+# Each read in a fresh process, as at start-up, the two readers in turn.
+plain_reads=() toolkit_reads=() read_ratios=()
+for ((run = 1; run <= runs; run++)); do
+  p=$("$load_bin" read-once "$tmp/list/hashes.ini" plain | sed -n 's/^read \([0-9.]*\) s.*/\1/p')
+  t=$("$load_bin" read-once "$tmp/list/hashes.ini" toolkit | sed -n 's/^read \([0-9.]*\) s.*/\1/p')
+  plain_reads+=("$p") toolkit_reads+=("$t") read_ratios+=("$(divide "$p" "$t")")
+done
+printf '   ReadHashListFile, s               %s   (goal: <= 0.3)\n' "$(printf '%s\n' "${plain_reads[@]}" | spread)"
+printf '   toolkit INI reader alone, s       %s\n' "$(printf '%s\n' "${toolkit_reads[@]}" | spread)"
+printf '   ratio                             %s\n' "$(printf '%s\n' "${read_ratios[@]}" | spread)"
+echo "   the same again in one process (the first read of a process pays for its fresh memory):"
+"$load_bin" read "$tmp/list/hashes.ini" 3 | sed 's/^/     /'
+# One display for every start; each start is a process of its own.
+(cd "$tmp/list" && xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  for ((run = 1; run <= $1; run++)); do
+    "$2" window >>program.txt
+    "$2" window-parts plain >>plain.txt
+    "$2" window-parts toolkit >>toolkit.txt
+  done' _ "$runs" "$load_bin")
+appears() { sed -n 's/^window appears \([0-9.]*\) s.*/\1/p' "$1" | spread; }
+printf '   window appears, s (the program)   %s   (goal: <= 0.8)\n' "$(appears "$tmp/list/program.txt")"
+printf '   step by step, ReadHashListFile    %s\n' "$(appears "$tmp/list/plain.txt")"
+printf '   step by step, toolkit reader      %s\n' "$(appears "$tmp/list/toolkit.txt")"
+echo "   the steps of the last run:"
+echo "     ReadHashListFile: $(tail -n 1 "$tmp/list/plain.txt")"
+echo "     toolkit reader:   $(tail -n 1 "$tmp/list/toolkit.txt")"

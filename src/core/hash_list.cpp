@@ -3,12 +3,17 @@
 #include <wx/convauto.h>
 #include <wx/debug.h>
 #include <wx/fileconf.h>
+#include <wx/mstream.h>
 #include <wx/stream.h>
 #include <wx/wfstream.h>
 #include <wx/wxcrt.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -40,32 +45,109 @@ private:
     size_t m_prefixLength;
 };
 
-// Collects each distinct text once, equal texts judged as
-// wxCheckListBox::FindString(text, false) judges them: wxString::IsSameAs
-// with case ignored, which holds when the lengths agree and wxTolower of each
-// character agrees. The key is the text mapped by that same function, so two
-// texts share a key exactly when they are the same with case ignored; the set
-// keeps this linear where a scan of the list would be quadratic.
-class DistinctTexts
+// wxTolower of a character, as the toolkit's comparisons with case ignored
+// apply it (wxString::CmpNoCase through wcscasecmp or its own loop, and
+// IsSameAs with case ignored); ASCII from a table made at each read, in the
+// character classes of the locale of that moment.
+class CaseFold
 {
 public:
-    explicit DistinctTexts(wxArrayString& texts) : m_texts(texts) {}
-
-    void Add(const wxString& text)
+    CaseFold()
     {
-        m_key.clear();
-        for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
-            m_key.push_back(static_cast<wchar_t>(wxTolower(*it)));
-        if (m_seen.find(m_key) != m_seen.end())
-            return;
-        m_seen.insert(m_key);
-        m_texts.Add(text);
+        for (int c = 0; c < 128; ++c)
+            m_ascii[c] = static_cast<wchar_t>(wxTolower(static_cast<wchar_t>(c)));
+    }
+
+    wchar_t operator()(wchar_t c) const
+    {
+        return static_cast<unsigned>(c) < 128 ? m_ascii[c] : static_cast<wchar_t>(wxTolower(c));
     }
 
 private:
-    wxArrayString& m_texts;
-    std::unordered_set<std::wstring> m_seen;
-    std::wstring m_key; // reused: most texts are met before
+    wchar_t m_ascii[128];
+};
+
+// Collects each distinct text once, equal texts judged as
+// wxCheckListBox::FindString(text, false) judges them: wxString::IsSameAs
+// with case ignored, which holds when the lengths agree and wxTolower of each
+// character agrees. Texts are hashed by their folded characters, which keeps
+// this linear where a scan of the list would be quadratic. The collector only
+// points at the texts (they stay in the table) until Fill copies each kept
+// one once, into an array sized for them: growing an array of strings copies
+// every string it holds.
+class DistinctTexts
+{
+public:
+    explicit DistinctTexts(const CaseFold& fold) : m_fold(fold) {}
+
+    void Add(const wxString& text)
+    {
+        const wxStringCharType* chars = text.wx_str();
+        const size_t length = text.length();
+        m_key.resize(length);
+        for (size_t i = 0; i < length; ++i)
+            m_key[i] = m_fold(chars[i]);
+        const size_t hash = std::hash<std::wstring>()(m_key);
+
+        if (2 * (m_kept.size() + 1) > m_slots.size())
+            Rehash();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t slot = hash & mask;; slot = (slot + 1) & mask)
+        {
+            const size_t kept = m_slots[slot];
+            if (kept == 0)
+            {
+                m_slots[slot] = static_cast<uint32_t>(m_kept.size() + 1);
+                m_kept.push_back(Kept{&text, hash});
+                return;
+            }
+            if (m_kept[kept - 1].hash == hash && SameFolded(*m_kept[kept - 1].text))
+                return;
+        }
+    }
+
+    void Fill(wxArrayString& texts) const
+    {
+        texts.Alloc(m_kept.size());
+        for (const Kept& kept : m_kept)
+            texts.Add(*kept.text);
+    }
+
+private:
+    struct Kept
+    {
+        const wxString* text;
+        size_t hash;
+    };
+
+    bool SameFolded(const wxString& text) const
+    {
+        if (text.length() != m_key.length())
+            return false;
+        const wxStringCharType* chars = text.wx_str();
+        for (size_t i = 0; i < m_key.length(); ++i)
+            if (m_fold(chars[i]) != m_key[i])
+                return false;
+        return true;
+    }
+
+    void Rehash()
+    {
+        m_slots.assign(m_slots.empty() ? 64 : 2 * m_slots.size(), 0);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t k = 0; k < m_kept.size(); ++k)
+        {
+            size_t slot = m_kept[k].hash & mask;
+            while (m_slots[slot] != 0)
+                slot = (slot + 1) & mask;
+            m_slots[slot] = static_cast<uint32_t>(k + 1);
+        }
+    }
+
+    const CaseFold& m_fold;
+    std::vector<Kept> m_kept;
+    std::vector<uint32_t> m_slots; // open addressing: index in m_kept + 1, or 0
+    std::wstring m_key;            // the folded text, reused
 };
 
 // wxWidgets 3.2's INI reader raises debug assertions about the text it is
@@ -156,10 +238,10 @@ private:
 
 // A size is decimal digits alone (blanks around them aside), at least one
 // byte; anything else is ignored, as a bad count is.
-unsigned long long ReadSize(const wxFileConfig& config, const wxString& key)
+template <class Source> unsigned long long ReadSize(Source& source, const wxString& key)
 {
     wxString text;
-    if (!config.Read(key, &text))
+    if (!source.Read(key, &text))
         return 0;
     text.Trim(true).Trim(false);
     if (text.empty() || text.length() > 19)
@@ -174,51 +256,62 @@ unsigned long long ReadSize(const wxFileConfig& config, const wxString& key)
     return size;
 }
 
-HashList Refused(const wxString& problem)
+void Refuse(HashList& list, const wxString& problem)
 {
-    HashList list;
+    std::vector<GameEntry>().swap(list.games);
     list.result = HashList::NoSections;
     list.problem = problem;
-    return list;
 }
 
-} // namespace
-
-HashList ReadHashList(wxInputStream& stream, const HashListLimits& limits)
+// The groups and keys as the toolkit's INI reader gives them.
+class ConfigSource
 {
-    const ReaderSlipFilter filter;
-    // A stream that failed to open must not reach the reader: wxFileConfig
-    // would read from it and trip the toolkit's assertion in wxFile::Read.
-    if (!stream.IsOk())
-        return HashList();
+public:
+    explicit ConfigSource(wxFileConfig& config) : m_config(config) {}
 
-    CountingStream counted(stream);
-    wxFileConfig config(counted, ExactLengthConvAuto(counted));
-    // A read that failed part way leaves the reader with part of the text;
-    // treat the file as unreadable rather than use what came before the fault.
-    const wxStreamError streamState = stream.GetLastError();
-    if (streamState != wxSTREAM_NO_ERROR && streamState != wxSTREAM_EOF)
-        return HashList();
+    bool HasMain() const { return m_config.HasGroup("Main"); }
+    void EnterMain() { m_config.SetPath("/Main"); }
+    // By absolute paths, so that a name holding "/" reads its nested group
+    // and every later section still reads from Main.
+    bool EnterGame(const wxString& name)
+    {
+        m_config.SetPath("/" + name);
+        return true;
+    }
+    bool Read(const wxString& key, wxString* value) const { return m_config.Read(key, value); }
+    long ReadLong(const wxString& key) const { return m_config.ReadLong(key, 0); }
 
-    if (!config.HasGroup("Main"))
-        return HashList();
-    config.SetPath("Main");
+private:
+    wxFileConfig& m_config;
+};
 
-    const long count = config.ReadLong("numsections", 0);
+// The table from the groups and keys, into a list fresh from HashList().
+// False when the source can't follow the list (only a PlainSource can't),
+// with the list left unusable.
+template <class Source> bool ReadTable(Source& source, const HashListLimits& limits, HashList& list)
+{
+    if (!source.HasMain())
+        return true;
+    source.EnterMain();
+
+    const long count = source.ReadLong("numsections");
     if (count == 0)
     {
-        HashList list;
         list.result = HashList::NoSections;
-        return list;
+        return true;
     }
     if (count < 0 || count > limits.sections)
-        return Refused(wxString::Format("Error: numsections is %ld; it must be between 1 and %ld", count,
-                                        limits.sections));
+    {
+        Refuse(list, wxString::Format("Error: numsections is %ld; it must be between 1 and %ld", count,
+                                      limits.sections));
+        return true;
+    }
 
-    HashList list;
+    // The texts point into the table: it is sized once, before they are met.
     list.games.resize(count);
-    DistinctTexts names(list.names);
-    DistinctTexts labels(list.labels);
+    const CaseFold fold;
+    DistinctTexts names(fold);
+    DistinctTexts labels(fold);
     long total = 0;
 
     KeyMaker sectionKey(L"section");
@@ -228,36 +321,463 @@ HashList ReadHashList(wxInputStream& stream, const HashListLimits& limits)
     for (long n = 0; n < count; ++n)
     {
         GameEntry& game = list.games[n];
-        game.name = config.Read(sectionKey(n), game.name);
+        source.Read(sectionKey(n), &game.name);
         if (game.name.empty())
             continue;
         names.Add(game.name);
 
-        // By absolute paths, so that a name holding "/" reads its nested
-        // group and every later section still reads from Main.
-        config.SetPath("/" + game.name);
-        long num = config.ReadLong("num", 0);
+        if (!source.EnterGame(game.name))
+            return false;
+        long num = source.ReadLong("num");
         if (num < 0 || num > limits.versionsPerGame)
             num = 0;
         if (num > limits.versionsTotal - total)
-            return Refused(wxString::Format("Error: the games hold more than %ld versions in all "
-                                            "(section%ld \"%s\" passes that limit)",
-                                            limits.versionsTotal, n, game.name));
+        {
+            Refuse(list, wxString::Format("Error: the games hold more than %ld versions in all "
+                                          "(section%ld \"%s\" passes that limit)",
+                                          limits.versionsTotal, n, game.name));
+            return true;
+        }
         total += num;
 
         game.versions.resize(num);
         for (size_t m = 0; m < game.versions.size(); ++m)
         {
             VersionEntry& entry = game.versions[m];
-            entry.version = config.Read(versionKey(m), entry.version);
-            entry.hash = config.Read(hashKey(m), entry.hash);
-            entry.size = ReadSize(config, sizeKey(m));
+            source.Read(versionKey(m), &entry.version);
+            source.Read(hashKey(m), &entry.hash);
+            entry.size = ReadSize(source, sizeKey(m));
             labels.Add(entry.version);
         }
-        config.SetPath("/Main");
+        source.EnterMain();
     }
 
+    names.Fill(list.names);
+    labels.Fill(list.labels);
     list.result = HashList::Loaded;
+    return true;
+}
+
+// A character of the text as the toolkit sees it: the bytes of a text that
+// is all ASCII, or the characters decoded.
+inline wchar_t Wide(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+inline wchar_t Wide(wchar_t c)
+{
+    return c;
+}
+
+inline void Assign(wxString* out, const char* text, size_t length)
+{
+    *out = wxString::FromAscii(text, length);
+}
+inline void Assign(wxString* out, const wchar_t* text, size_t length)
+{
+    out->assign(text, length);
+}
+
+// wxFileConfig's reading of a plain list, without its costs (it keeps every
+// line for writing back, formats traces nobody asked for, and finds each key
+// through a path): one pass over the text into key and value spans, and
+// lookups that judge names as it does (wxString::CmpNoCase: the same length
+// and wxTolower of each character the same). At anything that reader would
+// warn about, unescape, unquote, expand or nest, the whole list goes to that
+// reader instead, so that each of its quirks stays its own; the tests and the
+// fuzz target hold the two to the same lists and messages.
+template <class Char> class PlainList
+{
+public:
+    // False where the text (its first length characters, then a NUL) needs
+    // the toolkit's reader. The spans are kept as 32-bit offsets into it:
+    // the table of a long list is then a third of the memory, and a start-up
+    // spends much of its time on fresh pages.
+    bool Parse(const Char* text, size_t length)
+    {
+        if (length >= UINT32_MAX)
+            return false;
+        m_text = text;
+        // Each key has its '='; reserved, the table grows without copies.
+        m_entries.reserve(std::count(text, text + length, Char('=')));
+        m_groups.push_back(Group()); // the root, before any header; never looked up
+
+        // Lines as the toolkit splits them: at LF, CR LF or CR, blank ones
+        // dropped, the text ending at its first NUL.
+        for (const Char* s = text;; ++s)
+        {
+            const Char* e = s;
+            while (*e != 0 && *e != '\n' && *e != '\r')
+                ++e;
+            if (e != s && !ParseLine(s, e))
+                return false;
+            if (*e == 0)
+                break;
+            if (*e == '\r' && e[1] == '\n')
+                ++e;
+            s = e;
+        }
+        m_groups.back().end = m_entries.size();
+
+        // A key written twice in a group, or a group header written twice,
+        // makes the toolkit warn or merge.
+        const auto byKey = [this](const Entry& a, const Entry& b) { return Compare(a.key, b.key) < 0; };
+        const auto sameKey = [this](const Entry& a, const Entry& b) { return Compare(a.key, b.key) == 0; };
+        for (const Group& group : m_groups)
+        {
+            const auto first = m_entries.begin() + group.begin;
+            const auto last = m_entries.begin() + group.end;
+            std::sort(first, last, byKey);
+            if (std::adjacent_find(first, last, sameKey) != last)
+                return false;
+        }
+        for (size_t g = 1; g < m_groups.size(); ++g)
+            m_byName.push_back(g);
+        std::sort(m_byName.begin(), m_byName.end(),
+                  [this](size_t a, size_t b) { return Compare(m_groups[a].name, m_groups[b].name) < 0; });
+        return std::adjacent_find(m_byName.begin(), m_byName.end(),
+                                  [this](size_t a, size_t b) {
+                                      return Compare(m_groups[a].name, m_groups[b].name) == 0;
+                                  }) == m_byName.end();
+    }
+
+    static const size_t NoGroup = static_cast<size_t>(-1);
+
+    size_t FindGroup(const wxString& name)
+    {
+        Fold(name);
+        const auto it =
+            std::lower_bound(m_byName.begin(), m_byName.end(), 0,
+                             [this](size_t g, int) { return CompareLookup(m_groups[g].name) < 0; });
+        return it != m_byName.end() && CompareLookup(m_groups[*it].name) == 0 ? *it : NoGroup;
+    }
+
+    // The key's value in the group, as wxConfigBase::Read gives it; false
+    // where the group doesn't hold the key.
+    bool Read(size_t group, const wxString& key, wxString* value)
+    {
+        if (group == NoGroup)
+            return false;
+        Fold(key);
+        const auto first = m_entries.begin() + m_groups[group].begin;
+        const auto last = m_entries.begin() + m_groups[group].end;
+        const auto it = std::lower_bound(first, last, 0,
+                                         [this](const Entry& e, int) { return CompareLookup(e.key) < 0; });
+        if (it == last || CompareLookup(it->key) != 0)
+            return false;
+        Assign(value, m_text + it->value.start, it->value.length);
+        return true;
+    }
+
+private:
+    struct Span
+    {
+        uint32_t start = 0;
+        uint32_t length = 0;
+    };
+    struct Entry
+    {
+        Span key;
+        Span value;
+    };
+    struct Group
+    {
+        Span name;
+        size_t begin = 0; // its entries in m_entries
+        size_t end = 0;
+    };
+
+    static bool IsSpace(Char c) { return wxIsspace(Wide(c)); }
+    // What wxString::Trim takes off a key's end.
+    static bool IsTrimmed(Char c) { return Wide(c) < 127 && wxIsspace(Wide(c)); }
+
+    Span SpanOf(const Char* first, const Char* last) const
+    {
+        Span span;
+        span.start = static_cast<uint32_t>(first - m_text);
+        span.length = static_cast<uint32_t>(last - first);
+        return span;
+    }
+
+    // Two names of the text in the order of their folded characters.
+    int Compare(Span a, Span b) const
+    {
+        const Char* x = m_text + a.start;
+        const Char* y = m_text + b.start;
+        for (uint32_t i = 0, n = std::min(a.length, b.length); i < n; ++i)
+        {
+            const wchar_t fx = m_fold(Wide(x[i]));
+            const wchar_t fy = m_fold(Wide(y[i]));
+            if (fx != fy)
+                return fx < fy ? -1 : 1;
+        }
+        return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
+    }
+    // A name of the text against the folded name looked up.
+    int CompareLookup(Span a) const
+    {
+        const Char* x = m_text + a.start;
+        const size_t n = std::min<size_t>(a.length, m_lookup.length());
+        for (size_t i = 0; i < n; ++i)
+        {
+            const wchar_t fx = m_fold(Wide(x[i]));
+            if (fx != m_lookup[i])
+                return fx < m_lookup[i] ? -1 : 1;
+        }
+        return a.length < m_lookup.length() ? -1 : a.length > m_lookup.length() ? 1 : 0;
+    }
+    void Fold(const wxString& text)
+    {
+        m_lookup.clear();
+        const wxStringCharType* chars = text.wx_str();
+        for (size_t i = 0; i < text.length(); ++i)
+            m_lookup.push_back(m_fold(chars[i]));
+    }
+
+    // One line, s to e (not empty, without its line end), as
+    // wxFileConfig::Parse reads it.
+    bool ParseLine(const Char* s, const Char* e)
+    {
+        const Char* p = s;
+        while (p != e && IsSpace(*p))
+            ++p;
+        if (p == e || *p == ';' || *p == '#')
+            return true;
+
+        if (*p == '[')
+        {
+            const Char* name = p + 1;
+            const Char* close = name;
+            while (close != e && *close != ']')
+            {
+                if (*close == '\\')
+                    return false; // escaped
+                ++close;
+            }
+            if (close == e)
+                return false; // the toolkit's error: no ']'
+            // The root, a path, or "." and ".." steps.
+            const size_t length = close - name;
+            if (length == 0 || std::find(name, close, Char('/')) != close ||
+                (name[0] == '.' && (length == 1 || (length == 2 && name[1] == '.'))))
+                return false;
+            for (const Char* r = close + 1; r != e && *r != ';' && *r != '#'; ++r)
+                if (*r != ' ' && *r != '\t')
+                    return false; // the toolkit's warning: text after the header
+            m_groups.back().end = m_entries.size();
+            Group group;
+            group.name = SpanOf(name, close);
+            group.begin = m_entries.size();
+            m_groups.push_back(group);
+            return true;
+        }
+
+        const Char* equals = p;
+        while (equals != e && *equals != '=')
+        {
+            if (*equals == '\\')
+                return false; // escaped
+            ++equals;
+        }
+        if (equals == e)
+            return false; // the toolkit's error: no '='
+        const Char* keyEnd = equals;
+        while (keyEnd != p && IsTrimmed(keyEnd[-1]))
+            --keyEnd;
+        // An empty key trips a toolkit assertion; "!" makes a key immutable.
+        if (keyEnd == p || *p == '!')
+            return false;
+
+        const Char* value = equals + 1;
+        while (value != e && IsSpace(*value))
+            ++value;
+        // Quotes and escapes, and the variables that a read expands.
+        if (value != e && *value == '"')
+            return false;
+        for (const Char* r = value; r != e; ++r)
+            if (*r == '\\' || *r == '$' || *r == '%')
+                return false;
+
+        Entry entry;
+        entry.key = SpanOf(p, keyEnd);
+        entry.value = SpanOf(value, e);
+        m_entries.push_back(entry);
+        return true;
+    }
+
+    const CaseFold m_fold;
+    const Char* m_text = nullptr;
+    std::vector<Group> m_groups;
+    std::vector<Entry> m_entries;
+    std::vector<size_t> m_byName; // groups but the root, by name
+    std::wstring m_lookup;        // the name looked up, folded; reused
+};
+
+// ConfigSource's reads, from a PlainList.
+template <class Char> class PlainSource
+{
+public:
+    explicit PlainSource(PlainList<Char>& list) : m_list(list) {}
+
+    bool HasMain()
+    {
+        m_main = m_list.FindGroup("Main");
+        return m_main != PlainList<Char>::NoGroup;
+    }
+    void EnterMain() { m_group = m_main; }
+    bool EnterGame(const wxString& name)
+    {
+        // The toolkit splits a path at "/" and steps at "." and "..".
+        if (name.find('/') != wxString::npos || name == "." || name == "..")
+            return false;
+        m_group = m_list.FindGroup(name);
+        return true;
+    }
+    bool Read(const wxString& key, wxString* value) { return m_list.Read(m_group, key, value); }
+    // As wxFileConfig::DoReadLong and wxConfigBase::Read with a default.
+    long ReadLong(const wxString& key)
+    {
+        wxString text;
+        if (!Read(key, &text))
+            return 0;
+        text.Trim();
+        long value = 0;
+        return text.ToLong(&value) ? value : 0;
+    }
+
+private:
+    PlainList<Char>& m_list;
+    size_t m_main = PlainList<Char>::NoGroup;
+    size_t m_group = PlainList<Char>::NoGroup;
+};
+
+// Reads the table from a plain text; false where it needs the toolkit's
+// reader, with the list left unusable.
+template <class Char>
+bool ReadPlain(const Char* text, size_t length, const HashListLimits& limits, HashList& list)
+{
+    PlainList<Char> plain;
+    if (!plain.Parse(text, length))
+        return false;
+    PlainSource<Char> source(plain);
+    return ReadTable(source, limits, list);
+}
+
+// Hands over the bytes, then ends as the stream they came from ended.
+class ReplayStream : public wxInputStream
+{
+public:
+    ReplayStream(const wxMemoryBuffer& bytes, wxStreamError end) : m_bytes(bytes), m_end(end) {}
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override
+    {
+        if (m_given == m_bytes.GetDataLen())
+        {
+            m_lasterror = m_end;
+            return 0;
+        }
+        const size_t count = std::min(size, m_bytes.GetDataLen() - m_given);
+        std::memcpy(buffer, static_cast<const char*>(m_bytes.GetData()) + m_given, count);
+        m_given += count;
+        return count;
+    }
+
+private:
+    const wxMemoryBuffer& m_bytes;
+    wxStreamError m_end;
+    size_t m_given = 0;
+};
+
+// The stream through the toolkit's INI reader, into a list fresh from
+// HashList().
+void ReadWithToolkit(wxInputStream& stream, const HashListLimits& limits, HashList& list)
+{
+    CountingStream counted(stream);
+    wxFileConfig config(counted, ExactLengthConvAuto(counted));
+    // A read that failed part way leaves the reader with part of the text;
+    // treat the file as unreadable rather than use what came before the fault.
+    const wxStreamError streamState = stream.GetLastError();
+    if (streamState != wxSTREAM_NO_ERROR && streamState != wxSTREAM_EOF)
+        return;
+
+    ConfigSource source(config);
+    ReadTable(source, limits, list);
+}
+
+} // namespace
+
+// Each function returns one named list, filled in place: a HashList is copied,
+// not moved, for wxArrayString has no move.
+HashList ReadHashListByToolkit(wxInputStream& stream, const HashListLimits& limits)
+{
+    const ReaderSlipFilter filter;
+    HashList list;
+    // A stream that failed to open must not reach the reader: wxFileConfig
+    // would read from it and trip the toolkit's assertion in wxFile::Read.
+    if (stream.IsOk())
+        ReadWithToolkit(stream, limits, list);
+    return list;
+}
+
+HashList ReadHashList(wxInputStream& stream, const HashListLimits& limits)
+{
+    const ReaderSlipFilter filter;
+    HashList list;
+    if (!stream.IsOk())
+        return list;
+
+    // The whole stream, read as wxFileConfig reads it, so that a failing one
+    // fails at the same byte.
+    CountingStream counted(stream);
+    wxMemoryBuffer bytes(1024);
+    wxStreamError state = wxSTREAM_NO_ERROR;
+    do
+    {
+        counted.Read(bytes.GetAppendBuf(1024), 1024);
+        bytes.UngetAppendBuf(counted.LastRead());
+        state = counted.GetLastError();
+    } while (state == wxSTREAM_NO_ERROR);
+    if (state != wxSTREAM_EOF)
+    {
+        // The toolkit's reader meets the same fault and reports it as it did;
+        // the list stays empty.
+        ReplayStream replay(bytes, state);
+        HashList unused;
+        ReadWithToolkit(replay, limits, unused);
+        return list;
+    }
+
+    // A text all in ASCII (no NUL either) is its bytes to wxConvAuto: no
+    // mark, valid UTF-8. Otherwise it is decoded as wxFileConfig decodes it:
+    // it hands its converter one byte more than it read, which
+    // ExactLengthConvAuto drops; here that byte is there, and set.
+    *static_cast<char*>(bytes.GetAppendBuf(1)) = '\0'; // may move the bytes
+    const char* const data = static_cast<const char*>(bytes.GetData());
+    const size_t size = bytes.GetDataLen();
+    const bool ascii =
+        std::all_of(data, data + size, [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; });
+    if (size > 0 && ascii)
+    {
+        if (ReadPlain(data, size, limits, list))
+            return list;
+        list = HashList();
+    }
+    else if (size > 0)
+    {
+        size_t length = 0;
+        const wxWCharBuffer text = ExactLengthConvAuto(counted).cMB2WC(data, size + 1, &length);
+        if (text && length > 0)
+        {
+            if (ReadPlain(text.data(), length, limits, list))
+                return list;
+            list = HashList();
+        }
+    }
+    // Empty, undecodable (the toolkit reports it) or not plain: the toolkit's
+    // reader reads it all.
+    wxMemoryInputStream memory(bytes.GetData(), bytes.GetDataLen());
+    ReadWithToolkit(memory, limits, list);
     return list;
 }
 

@@ -48,6 +48,11 @@ struct HashListLimits
 // Reads an INI text (decoded by wxConvAuto) from a stream.
 HashList ReadHashList(wxInputStream& stream, const HashListLimits& limits = HashListLimits());
 
+// The same through the toolkit's INI reader (wxFileConfig) alone: what
+// ReadHashList gives for lists it can't read on its own, and the reference
+// that tests and benchmarks hold it to.
+HashList ReadHashListByToolkit(wxInputStream& stream, const HashListLimits& limits = HashListLimits());
+
 // Opens the file and reads it; a file that can't be opened gives NoMainGroup
 // after the toolkit has logged its own error about it.
 HashList ReadHashListFile(const wxString& path);

@@ -1,30 +1,92 @@
 // Arbitrary bytes as hashes.ini, through the same reading path as the program.
 // A crash, a toolkit assertion, a broken rule of the result, a hang or
-// unbounded memory all count as findings.
+// unbounded memory all count as findings; so does any difference, in the list
+// or in the messages logged, from the toolkit's INI reader alone, which
+// ReadHashList hands only the lists that aren't plain.
 
 #include "fuzz_toolkit.h"
 #include "hash_list.h"
 #include "hash_list_check.h"
 
+#include <wx/log.h>
 #include <wx/mstream.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+namespace
 {
-    fuzz_toolkit::Start();
-    return 0;
+
+// Every message, formatted, with its level.
+class RecordingLog : public wxLog
+{
+public:
+    std::string messages;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        messages += std::to_string(level) + ": " + msg.utf8_string() + "\n";
+    }
+};
+
+RecordingLog* g_log = nullptr;
+
+std::string Describe(const HashList& list)
+{
+    std::string text = std::to_string(list.result) + " [" + list.problem.utf8_string() + "]\n";
+    for (const GameEntry& game : list.games)
+    {
+        text += "[" + game.name.utf8_string() + "]";
+        for (const VersionEntry& entry : game.versions)
+            text += " {" + entry.version.utf8_string() + "|" + entry.hash.utf8_string() + "|" +
+                    std::to_string(entry.size) + "}";
+        text += "\n";
+    }
+    for (const wxArrayString* texts : {&list.names, &list.labels})
+    {
+        for (const wxString& item : *texts)
+            text += "<" + item.utf8_string() + ">";
+        text += "\n";
+    }
+    return text;
 }
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+
+// The list and what was logged while it was read.
+template <class Read> std::string Run(const uint8_t* data, size_t size, Read read)
 {
+    g_log->messages.clear();
     wxMemoryInputStream stream(data, size);
-    const HashList list = ReadHashList(stream);
+    const HashList list = read(stream);
     const std::string fault = hash_list_check::Check(list);
     if (!fault.empty())
     {
         fprintf(stderr, "broken rule: %s\n", fault.c_str());
+        abort();
+    }
+    return Describe(list) + g_log->messages;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_toolkit::Start();
+    g_log = new RecordingLog;
+    delete wxLog::SetActiveTarget(g_log);
+    return 0;
+}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string ours = Run(data, size, [](wxInputStream& stream) { return ReadHashList(stream); });
+    const std::string toolkits =
+        Run(data, size, [](wxInputStream& stream) { return ReadHashListByToolkit(stream); });
+    if (ours != toolkits)
+    {
+        fprintf(stderr, "the readers differ:\n--- ReadHashList\n%s--- the toolkit's reader\n%s", ours.c_str(),
+                toolkits.c_str());
         abort();
     }
     return 0;

@@ -941,4 +941,413 @@ TEST(HashListFuzzFindings, EachReadsWithinBoundsAndRules)
     EXPECT_GT(files, 0);
 }
 
+// --- The plain reader against the toolkit's INI reader ----------------------
+
+// ReadHashList reads plain lists on its own and hands every other one to the
+// toolkit's reader; both must give the same list and the same messages. The
+// toolkit's reader leaves traces under the mask "fileconf", which tell which
+// reader read a list.
+class ReaderLog : public wxLog
+{
+public:
+    ReaderLog() : m_previous(wxLog::SetActiveTarget(this)) { wxLog::AddTraceMask("fileconf"); }
+    ~ReaderLog() override
+    {
+        wxLog::RemoveTraceMask("fileconf");
+        wxLog::SetActiveTarget(m_previous);
+    }
+    ReaderLog(const ReaderLog&) = delete;
+    ReaderLog& operator=(const ReaderLog&) = delete;
+
+    // Every message but the traces, with its level, one per line.
+    std::string Messages() const { return m_messages; }
+    bool ToolkitReaderRan() const { return m_traces > 0; }
+    void Clear()
+    {
+        m_messages.clear();
+        m_traces = 0;
+    }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        if (level == wxLOG_Trace)
+            ++m_traces;
+        else
+            m_messages += std::to_string(level) + ": " + msg.utf8_string() + "\n";
+    }
+
+private:
+    wxLog* m_previous;
+    std::string m_messages;
+    int m_traces = 0;
+};
+
+// Everything a read gives, sizes included.
+std::string Describe(const HashList& list)
+{
+    std::string text =
+        "result " + std::to_string(list.result) + ", problem [" + list.problem.utf8_string() + "]\n";
+    for (const GameEntry& game : list.games)
+    {
+        text += "[" + game.name.utf8_string() + "]";
+        for (const VersionEntry& entry : game.versions)
+            text += " {" + entry.version.utf8_string() + "|" + entry.hash.utf8_string() + "|" +
+                    std::to_string(entry.size) + "}";
+        text += "\n";
+    }
+    return text + "names " + Render(list.names) + "\nlabels " + Render(list.labels) + "\n";
+}
+
+struct ReaderRun
+{
+    std::string list;     // Describe of the list
+    std::string messages; // what was logged
+    bool toolkitReader;   // whether the toolkit's reader ran
+};
+
+template <class Read> ReaderRun RunReader(const std::string& bytes, Read read)
+{
+    ReaderLog log;
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    const HashList list = read(stream);
+    return ReaderRun{Describe(list), log.Messages(), log.ToolkitReaderRan()};
+}
+
+ReaderRun ReadOurs(const std::string& bytes, const HashListLimits& limits = HashListLimits())
+{
+    return RunReader(bytes, [&](wxInputStream& stream) { return ReadHashList(stream, limits); });
+}
+
+ReaderRun ReadToolkits(const std::string& bytes, const HashListLimits& limits = HashListLimits())
+{
+    return RunReader(bytes, [&](wxInputStream& stream) { return ReadHashListByToolkit(stream, limits); });
+}
+
+// Whether this build of the toolkit writes traces at all (a build without
+// debug support doesn't); where it doesn't, which reader ran can't be told.
+bool ToolkitTraces()
+{
+    return ReadToolkits("[Main]\nnumsections=1\n").toolkitReader;
+}
+
+enum class Reader
+{
+    Plain,   // the list read without the toolkit's reader
+    Toolkit, // the toolkit's reader reads it all
+    NoText   // no text to read, whichever reader: no traces either
+};
+
+struct ReaderCase
+{
+    const char* name;
+    std::string bytes;
+    Reader reader;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::string kPlainList =
+    "; comment\n[Main]\nnumsections=3\nsection0=Doom\nsection1=Heretic\nsection2=DOOM\n\n"
+    "[Doom]\nnum=2\nver0=1.9\nhash0=1cd63c5ddff1bf8ce844237f580e9cf3\nsize0=11159840\n"
+    "ver1=Shareware 1.9\nhash1=f0cefca49926d00903cf57551d901abe\n"
+    "[Heretic]\nnum=1\nver0=1.3\nhash0=66d686b1ed6d35ff103f15dbd30e0341\nsize0= 14189976 \n";
+
+// One list with the given group after [Main] (which names Doom and Heretic).
+std::string WithGroups(const std::string& groups)
+{
+    return "[Main]\nnumsections=2\nsection0=Doom\nsection1=Heretic\n" + groups;
+}
+
+const ReaderCase kReaderCases[] = {
+    // Plain: the whole list read without the toolkit's reader.
+    {"PlainList", kPlainList, Reader::Plain},
+    {"CrLfLineEnds", Lines(kPlainList, "\r\n"), Reader::Plain},
+    {"CrLineEnds", Lines(kPlainList, "\r"), Reader::Plain},
+    {"CrCrLfAndLfCr", "[Main]\r\r\nnumsections=1\n\rsection0=Doom\r\r\n[Doom]\n\r\nnum=1\r\nver0=1.9\r",
+     Reader::Plain},
+    {"BlanksEverywhereAllowed",
+     " \t[Main] \t\n\t numsections \t= \t2 \t\n  section0 =Doom\nsection1=\t Heretic \t\n"
+     "[Doom]\t ; note\n num\t= 1\n\tver0\t=\t1.9 \nhash0 = aa \t\n",
+     Reader::Plain},
+    {"FormFeedAndVerticalTabAreBlanks", WithGroups("[Doom]\n\fnum=\v1\nver0=\f1.9\n\x0b;comment\n"),
+     Reader::Plain},
+    {"QuotesAfterTheFirstCharacterKept", WithGroups("[Doom]\nnum=1\nver0=1.9 \"CD\"\nhash0=a\"\n"),
+     Reader::Plain},
+    {"CommentsAfterHeaders", WithGroups("[Doom] ;x\nnum=1\n[Heretic]\t#y\nnum=1\nver0=h\n"), Reader::Plain},
+    {"NamesInOtherCase", "[mAIN]\nNumSections=2\nSECTION0=doom\nSection1=HERETIC\n[DOOM]\nNUM=1\nVer0=1.9\n",
+     Reader::Plain},
+    {"GroupNameWithBlanks", WithGroups("[ Doom ]\nnum=1\nver0=spaced\n[Heretic ]\nnum=1\n"), Reader::Plain},
+    {"SectionValueWithTrailingBlank",
+     "[Main]\nnumsections=2\nsection0=Doom \nsection1=Doom\n[Doom ]\nnum=1\n"
+     "ver0=a\n[Doom]\nnum=1\nver0=b\n",
+     Reader::Plain},
+    {"KeysWithSlashOrBracketsStoredNotRead", WithGroups("[Doom]\na/b=1\nver[0]=x\nnum=1\nver0=1.9\n"),
+     Reader::Plain},
+    {"SameKeyInDifferentGroups", "num=5\n" + WithGroups("[Doom]\nnum=1\n[Heretic]\nnum=1\n"), Reader::Plain},
+    {"EmptyValues",
+     "[Main]\nnumsections=3\nsection0=\nsection1=Doom\nsection2=\t\n[Doom]\nnum=2\nver0=\nhash0=\n",
+     Reader::Plain},
+    {"CountsAndSizesMalformed",
+     WithGroups("[Doom]\nnum= 2 \nsize0=1,0\nsize1= 7 \n[Heretic]\nnum=2x\nver0=h\n"), Reader::Plain},
+    {"LongLabel", WithGroups("[Doom]\nnum=1\nver0=" + std::string(20000, 'x') + "\n"), Reader::Plain},
+    {"SectionsPastTheKeys", "[Main]\nnumsections=1000\nsection999=Doom\n[Doom]\nnum=1\n", Reader::Plain},
+    {"NoMainGroup", "[Doom]\nnumsections=1\n", Reader::Plain},
+    {"NumsectionsMissing", "[Main]\nsection0=Doom\n", Reader::Plain},
+    {"NumsectionsOutOfBounds", "[Main]\nnumsections=-2\n", Reader::Plain},
+    {"GroupOnlyCountsAsGroup", "[Main]\n", Reader::Plain},
+    {"Utf8Letters", Utf8(kUnicodeList), Reader::Plain},
+    {"Utf8WithMark", "\xEF\xBB\xBF" + Utf8(kUnicodeList), Reader::Plain},
+    {"Utf16BigEndian", Utf16(kUnicodeList, true), Reader::Plain},
+    {"Utf32LittleEndian", Utf32(kUnicodeList, false), Reader::Plain},
+    {"Latin1",
+     "[Main]\nnumsections=1\nsection0=H\xE9r\xE9tique\n[H\xC9R\xC9TIQUE]\nnum=1\nver0=\xAB"
+     "CD\xBB\n",
+     Reader::Plain},
+    {"NulEndsTheText",
+     std::string("[Main]\nnumsections=1\nsection0=Doom\n[Doom]\nnum=1\n\0ver0=hidden\n", 58), Reader::Plain},
+    {"NulFirst", std::string("\0[Main]\nnumsections=1\n", 22), Reader::Plain},
+    {"FoldingBeyondAscii",
+     Utf8(U"[Main]\nnumsections=3\nsection0=\u212Aelvin\nsection1=\u0130stanbul\nsection2=\u00C9t\u00C9\n"
+          U"[kELVIN]\nnum=1\nver0=k\n[istanbul]\nnum=1\nver0=i\n[\u00E9t\u00E9]\nnum=1\nver0=e\n"),
+     Reader::Plain},
+    {"BlanksBeyondAscii",
+     Utf8(U"[Main]\nnumsections=1\n\u3000section0=\u00A0Doom\nsection0\u2003=\u2003Doom\n"), Reader::Plain},
+
+    // Anything else: the toolkit's reader reads the whole list.
+    {"KeyWrittenTwice", WithGroups("[Doom]\nnum=1\nver0=a\nver0=b\n"), Reader::Toolkit},
+    {"KeyWrittenTwiceInOtherCase", WithGroups("[Doom]\nnum=1\nver0=a\nVER0=b\n"), Reader::Toolkit},
+    {"KeyWrittenTwiceBeforeAnyGroup", "x=1\nx=2\n" + WithGroups(""), Reader::Toolkit},
+    {"GroupHeaderWrittenTwice", WithGroups("[Doom]\nnum=2\nver0=a\n[Heretic]\n[DOOM]\nver1=b\n"),
+     Reader::Toolkit},
+    {"QuotedValue", WithGroups("[Doom]\nnum=1\nver0=\"  1.9  \"\n"), Reader::Toolkit},
+    {"QuotedValueThenText", WithGroups("[Doom]\nnum=1\nver0=\"1.9\" CD\n"), Reader::Toolkit},
+    {"EscapesInValue", WithGroups("[Doom]\nnum=1\nver0=a\\tb\\\\c\\\"d\\n\n"), Reader::Toolkit},
+    {"TrailingBackslash", WithGroups("[Doom]\nnum=1\nver0=abc\\\n"), Reader::Toolkit},
+    {"EscapeInKey", WithGroups("[Doom]\nnum=1\nve\\r0=x\n"), Reader::Toolkit},
+    {"EscapeInHeader", "[Main]\nnumsections=1\nsection0=Do]om\n[Do\\]om]\nnum=1\n", Reader::Toolkit},
+    {"EnvironmentVariables",
+     WithGroups(
+         "[Doom]\nnum=3\nver0=$CORVANE_TEST_GAME\nver1=${CORVANE_TEST_GAME}\nver2=${CORVANE_TEST_GAME\n"),
+     Reader::Toolkit},
+    {"DollarOnlyInAGroupNotRead", WithGroups("[Hexen]\nver0=$5\n"), Reader::Toolkit},
+    {"PercentSign", WithGroups("[Doom]\nnum=1\nver0=100%\n"), Reader::Toolkit},
+    {"ImmutableKey", WithGroups("[Doom]\n!num=2\nnum=3\n"), Reader::Toolkit},
+    {"HeaderNotClosed", WithGroups("[Doom\nnum=1\n"), Reader::Toolkit},
+    {"TextAfterHeader", WithGroups("[Doom] x\nnum=1\n"), Reader::Toolkit},
+    {"LineWithoutEquals", WithGroups("[Doom]\nnum\nnum=1\n"), Reader::Toolkit},
+    {"EmptyKey", WithGroups("[Doom]\n=x\nnum=1\n"), Reader::Toolkit},
+    {"RootHeader", "num=1\n[]\nver0=r\n" + WithGroups(""), Reader::Toolkit},
+    {"DotHeader", WithGroups("[.]\nnum=1\n"), Reader::Toolkit},
+    {"DotDotHeader", WithGroups("[..]\nnum=1\n"), Reader::Toolkit},
+    {"NestedHeader", "[Main]\nnumsections=1\nsection0=Doom/Ultimate\n[Doom/Ultimate]\nnum=1\nver0=u\n",
+     Reader::Toolkit},
+    {"SectionWithSlashAfterOthers",
+     "[Main]\nnumsections=3\nsection0=Doom\nsection1=Doom/Ultimate\nsection2=Heretic\n[Doom]\nnum=1\nver0=d\n"
+     "[Heretic]\nnum=1\nver0=h\n",
+     Reader::Toolkit},
+    {"SectionNamedDotReadsTheRoot", "num=1\nver0=root\n[Main]\nnumsections=1\nsection0=.\n", Reader::Toolkit},
+    {"SectionNamedDotDot", "[Main]\nnumsections=1\nsection0=..\n", Reader::Toolkit},
+    {"SectionWithTrailingSlash", "[Main]\nnumsections=1\nsection0=Doom/\n[Doom]\nnum=1\nver0=d\n",
+     Reader::Toolkit},
+    // Nothing the toolkit's reader can parse: empty, or undecodable.
+    {"EmptyFile", "", Reader::NoText},
+    {"OnlyAMark", "\xEF\xBB\xBF", Reader::NoText},
+    {"Utf8MarkThenInvalidBytes", "\xEF\xBB\xBF[Main]\nnumsections=1\nsection0=D\xE9j\xE0\n", Reader::NoText},
+#ifndef _WIN32
+    {"Utf16MarkThenLoneSurrogate", std::string("\xFF\xFE[\0M\0a\0i\0n\0]\0\n\0x\0=\0\x00\xD8\n\0", 24),
+     Reader::NoText},
+#endif
+};
+
+class Readers : public testing::TestWithParam<ReaderCase>
+{
+protected:
+    static void SetUpTestSuite() { wxSetEnv("CORVANE_TEST_GAME", "Doom"); }
+    static void TearDownTestSuite() { wxUnsetEnv("CORVANE_TEST_GAME"); }
+};
+
+TEST_P(Readers, GiveTheSameListAndMessagesInEachLocale)
+{
+    const ReaderCase& c = GetParam();
+    const bool traces = ToolkitTraces();
+    for (const char* locale : {"C", "C.UTF-8"})
+    {
+        SCOPED_TRACE(locale);
+        CharacterLocale switched(locale);
+        if (!switched.IsOk())
+            continue;
+        const ReaderRun ours = ReadOurs(c.bytes);
+        const ReaderRun toolkits = ReadToolkits(c.bytes);
+        EXPECT_EQ(ours.list, toolkits.list);
+        EXPECT_EQ(ours.messages, toolkits.messages);
+        if (traces && c.reader != Reader::NoText)
+        {
+            EXPECT_EQ(ours.toolkitReader, c.reader == Reader::Toolkit)
+                << (c.reader == Reader::Plain ? "read by the toolkit's reader after all"
+                                              : "read without the toolkit's reader");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HashList, Readers, testing::ValuesIn(kReaderCases),
+                         [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
+
+TEST(HashListReaders, SameOnTheOtherTablesOfThisFile)
+{
+    wxSetEnv("CORVANE_TEST_GAME", "Doom");
+    wxSetEnv("CORVANE_TEST_COUNT", "3");
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (const ContentCase& c : kContentCases)
+        inputs.emplace_back(c.name, c.ini);
+    for (const EncodingCase& c : kEncodingCases)
+        inputs.emplace_back(c.name, c.bytes);
+    for (const NoMainCase& c : kNoMainCases)
+        if (c.make == Make::File)
+            inputs.emplace_back(c.name, c.bytes);
+    for (const CountCase& c : kCountCases)
+        inputs.emplace_back(c.name, std::string("[Main]\n") + (c.line ? c.line : "") + "\nsection0=Doom\n");
+    for (const auto& input : inputs)
+    {
+        SCOPED_TRACE(input.first);
+        const ReaderRun ours = ReadOurs(input.second);
+        const ReaderRun toolkits = ReadToolkits(input.second);
+        EXPECT_EQ(ours.list, toolkits.list);
+        EXPECT_EQ(ours.messages, toolkits.messages);
+    }
+    for (const BoundsCase& c : kBoundsCases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadOurs(c.ini, SmallLimits()).list, ReadToolkits(c.ini, SmallLimits()).list);
+    }
+    wxUnsetEnv("CORVANE_TEST_GAME");
+    wxUnsetEnv("CORVANE_TEST_COUNT");
+}
+
+TEST(HashListReaders, SameOnTheFuzzCorpusAndFindings)
+{
+    const fs::path regressions = CORVANE_FUZZ_REGRESSIONS;
+    int files = 0;
+    for (const fs::path& folder : {regressions, regressions.parent_path() / "corpus" / "hash_list"})
+    {
+        ASSERT_TRUE(fs::is_directory(folder)) << folder;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        {
+            if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.')
+                continue;
+            SCOPED_TRACE(entry.path().filename().string());
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const ReaderRun ours = ReadOurs(bytes);
+            const ReaderRun toolkits = ReadToolkits(bytes);
+            EXPECT_EQ(ours.list, toolkits.list);
+            EXPECT_EQ(ours.messages, toolkits.messages);
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 7);
+}
+
+// The stream failing part way: the plain reader lets the toolkit's reader meet
+// the same fault, which reports it (and what it made of the bytes before it)
+// as it always did.
+TEST(HashListReaders, SameMessagesWhenTheStreamFails)
+{
+    const std::string cases[] = {
+        kPlainList,
+        "[Main]\nnumsections=1\n[Doom", // cut inside a header
+        Utf16(kUnicodeList, false),
+        std::string("\xFF\xFE[\0M\0a\0i\0n\0]\0\n\0x\0=\0\x00\xD8\n\0", 24),
+    };
+    for (const std::string& bytes : cases)
+    {
+        SCOPED_TRACE(bytes.substr(0, 12));
+        std::string ours;
+        std::string toolkits;
+        {
+            ReaderLog log;
+            FailingStream stream(bytes);
+            EXPECT_EQ(Describe(ReadHashList(stream)), Describe(HashList()));
+            ours = log.Messages();
+        }
+        {
+            ReaderLog log;
+            FailingStream stream(bytes);
+            EXPECT_EQ(Describe(ReadHashListByToolkit(stream)), Describe(HashList()));
+            toolkits = log.Messages();
+        }
+        EXPECT_EQ(ours, toolkits);
+        EXPECT_NE(ours.find(std::to_string(wxLOG_Error) + ": "), std::string::npos) << ours;
+    }
+}
+
+// Hands over its bytes in reads of the size asked, and says the stream ended
+// with the read that gave the last of them, as some streams do.
+class EndingStream : public wxInputStream
+{
+public:
+    explicit EndingStream(std::string bytes) : m_bytes(std::move(bytes)) {}
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override
+    {
+        const size_t count = std::min(size, m_bytes.size() - m_given);
+        std::memcpy(buffer, m_bytes.data() + m_given, count);
+        m_given += count;
+        if (m_given == m_bytes.size())
+            m_lasterror = wxSTREAM_EOF;
+        return count;
+    }
+
+private:
+    std::string m_bytes;
+    size_t m_given = 0;
+};
+
+// Lists that end at, just before and just past the reader's 1024-byte reads,
+// from a stream that ends with its last bytes.
+TEST(HashListReaders, SameAtTheEdgesOfTheReads)
+{
+    for (size_t length : {1023u, 1024u, 1025u, 2047u, 2048u, 2049u})
+    {
+        SCOPED_TRACE(length);
+        std::string bytes = kPlainList + "; " + std::string(length, 'x');
+        bytes.resize(length);
+        bytes.back() = '\n';
+        EndingStream ending(bytes);
+        const std::string ours = Describe(ReadHashList(ending));
+        EXPECT_EQ(ours, ReadToolkits(bytes).list);
+        EXPECT_EQ(ours, ReadOurs(bytes).list);
+        EXPECT_NE(ours.find("[Heretic]"), std::string::npos) << ours;
+    }
+}
+
+// A list of many games, as the program meets it: the plain reader alone, and
+// the same list as the toolkit's reader gives.
+TEST(HashListReaders, LongPlainListIsReadWithoutTheToolkitsReader)
+{
+    std::string ini = "[Main]\nnumsections=300\n";
+    for (int n = 0; n < 300; ++n)
+        ini += "section" + std::to_string(n) + "=Game " + std::to_string(n % 250) + "\n";
+    for (int n = 0; n < 250; ++n)
+    {
+        ini += "[GAME " + std::to_string(n) + "]\nnum=4\n";
+        for (int m = 0; m < 4; ++m)
+            ini += "ver" + std::to_string(m) + "=Release " + std::to_string((n * 4 + m) % 700) + "\nhash" +
+                   std::to_string(m) + "=" + std::to_string(n) + "x" + std::to_string(m) + "\nsize" +
+                   std::to_string(m) + "=" + std::to_string(1000 + n) + "\n";
+    }
+    const ReaderRun ours = ReadOurs(ini);
+    const ReaderRun toolkits = ReadToolkits(ini);
+    EXPECT_EQ(ours.list, toolkits.list);
+    EXPECT_EQ(ours.messages, "");
+    if (ToolkitTraces())
+    {
+        EXPECT_FALSE(ours.toolkitReader);
+    }
+}
+
 } // namespace
