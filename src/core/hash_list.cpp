@@ -222,7 +222,10 @@ public:
     {
         if (srcLen != wxNO_LEN && srcLen == m_stream.Count() + 1)
             srcLen = m_stream.Count();
-        return m_auto.ToWChar(dst, dstLen, src, srcLen);
+        const size_t length = m_auto.ToWChar(dst, dstLen, src, srcLen);
+        if (dst && length != wxCONV_FAILED)
+            ReplaceNonCharacters(dst, length);
+        return length;
     }
     size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src, size_t srcLen = wxNO_LEN) const override
     {
@@ -232,6 +235,23 @@ public:
     wxMBConv* Clone() const override { return new ExactLengthConvAuto(*this); }
 
 private:
+    // The toolkit's UTF-8 decoder lets through sequences for code points
+    // beyond U+10FFFF and for surrogates. No text may hold them: converting
+    // such a text back, to show it or print it, trips the toolkit's
+    // assertion. Each becomes U+FFFD, as a decoder that can't read a sequence
+    // would give.
+    static void ReplaceNonCharacters(wchar_t* text, size_t length)
+    {
+        if (sizeof(wchar_t) < 4)
+            return; // UTF-16: a decoder can't put these in it
+        for (size_t i = 0; i < length; ++i)
+        {
+            const auto c = static_cast<std::uint32_t>(text[i]);
+            if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+                text[i] = static_cast<wchar_t>(0xFFFD);
+        }
+    }
+
     const CountingStream& m_stream;
     wxConvAuto m_auto;
 };

@@ -116,22 +116,22 @@ Platform HostPlatform()
 }
 
 // fn_str() is a narrow buffer on Unix and a wide pointer on Windows.
-inline const char* Raw(const wxScopedCharBuffer& buffer)
+[[maybe_unused]] inline const char* Raw(const wxScopedCharBuffer& buffer)
 {
     return buffer.data();
 }
 
-inline const wchar_t* Raw(const wchar_t* text)
+[[maybe_unused]] inline const wchar_t* Raw(const wchar_t* text)
 {
     return text;
 }
 
-inline wxString FromNative(const char* text)
+[[maybe_unused]] inline wxString FromNative(const char* text)
 {
     return wxString(text, *wxConvFileName);
 }
 
-inline wxString FromNative(const wchar_t* text)
+[[maybe_unused]] inline wxString FromNative(const wchar_t* text)
 {
     return wxString(text);
 }

@@ -8,6 +8,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -95,6 +97,52 @@ inline std::string Check(const HashList& list, const HashListLimits& limits = Ha
     if (!SameList(list.labels, ListAsFindStringWould(labels)))
         return "version labels differ from what FindString would list";
     return "";
+}
+
+// The text in printable ASCII, every other character as \x{hex}. Text read
+// from arbitrary bytes can hold characters that have no UTF-8 form (the
+// toolkit's decoder lets through code points beyond U+10FFFF), so texts are
+// compared in this form rather than converted.
+inline std::string Printable(const wxString& text)
+{
+    std::string out;
+    for (const wchar_t c : text.ToStdWstring())
+    {
+        if (c == L'\\')
+            out += "\\\\";
+        else if (c >= 0x20 && c < 0x7f)
+            out += static_cast<char>(c);
+        else
+        {
+            char escaped[24];
+            std::snprintf(escaped, sizeof escaped, "\\x{%lx}",
+                          static_cast<unsigned long>(static_cast<std::uint32_t>(c)));
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+// Everything a read gives, sizes included, for comparing two reads.
+inline std::string Describe(const HashList& list)
+{
+    std::string text =
+        "result " + std::to_string(list.result) + ", problem [" + Printable(list.problem) + "]\n";
+    for (const GameEntry& game : list.games)
+    {
+        text += "[" + Printable(game.name) + "]";
+        for (const VersionEntry& entry : game.versions)
+            text += " {" + Printable(entry.version) + "|" + Printable(entry.hash) + "|" +
+                    std::to_string(entry.size) + "}";
+        text += "\n";
+    }
+    for (const wxArrayString* texts : {&list.names, &list.labels})
+    {
+        for (const wxString& item : *texts)
+            text += "<" + Printable(item) + ">";
+        text += "\n";
+    }
+    return text;
 }
 
 } // namespace hash_list_check

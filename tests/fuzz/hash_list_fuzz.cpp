@@ -28,31 +28,11 @@ public:
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
     {
-        messages += std::to_string(level) + ": " + msg.utf8_string() + "\n";
+        messages += std::to_string(level) + ": " + hash_list_check::Printable(msg) + "\n";
     }
 };
 
 RecordingLog* g_log = nullptr;
-
-std::string Describe(const HashList& list)
-{
-    std::string text = std::to_string(list.result) + " [" + list.problem.utf8_string() + "]\n";
-    for (const GameEntry& game : list.games)
-    {
-        text += "[" + game.name.utf8_string() + "]";
-        for (const VersionEntry& entry : game.versions)
-            text += " {" + entry.version.utf8_string() + "|" + entry.hash.utf8_string() + "|" +
-                    std::to_string(entry.size) + "}";
-        text += "\n";
-    }
-    for (const wxArrayString* texts : {&list.names, &list.labels})
-    {
-        for (const wxString& item : *texts)
-            text += "<" + item.utf8_string() + ">";
-        text += "\n";
-    }
-    return text;
-}
 
 // The list and what was logged while it was read.
 template <class Read> std::string Run(const uint8_t* data, size_t size, Read read)
@@ -66,7 +46,7 @@ template <class Read> std::string Run(const uint8_t* data, size_t size, Read rea
         fprintf(stderr, "broken rule: %s\n", fault.c_str());
         abort();
     }
-    return Describe(list) + g_log->messages;
+    return hash_list_check::Describe(list) + g_log->messages;
 }
 
 } // namespace

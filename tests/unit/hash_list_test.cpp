@@ -677,6 +677,34 @@ TEST(HashListLatin1, OneInvalidByteMakesTheWholeFileLatin1)
     EXPECT_EQ(Render(list.names), "[CafÃ©][Café]");
 }
 
+// Sequences the toolkit's UTF-8 decoder lets through though they name no
+// character: each must read as U+FFFD, or showing the text asserts.
+TEST(HashListUtf8, SequencesForNoCharacterReadAsReplacement)
+{
+    const struct
+    {
+        const char* name;
+        const char* sequence;
+    } cases[] = {
+        {"beyond U+10FFFF", "\xF4\x91\x8A\x92"},
+        {"high surrogate", "\xED\xA0\x80"},
+        {"low surrogate", "\xED\xBF\xBF"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string s = c.sequence;
+        LogCapture log;
+        const HashList list = ReadBytes("[Main]" + s + "x\nnumsections=1\nsection0=D" + s + "\n[D" + s +
+                                        "]\nnum=1\nver0=1." + s + "\nhash0=aa\n");
+        ASSERT_EQ(list.result, HashList::Loaded);
+        EXPECT_EQ(Render(list.games), "D\uFFFD{1.\uFFFD=aa}");
+        EXPECT_EQ(Render(list.labels), "[1.\uFFFD]");
+        // The toolkit's warning about the text after the header quotes it.
+        EXPECT_NE(log.Text().find("'\uFFFDx' ignored"), std::string::npos) << log.Text();
+    }
+}
+
 struct LineEndCase
 {
     const char* name;
@@ -974,7 +1002,7 @@ protected:
         if (level == wxLOG_Trace)
             ++m_traces;
         else
-            m_messages += std::to_string(level) + ": " + msg.utf8_string() + "\n";
+            m_messages += std::to_string(level) + ": " + hash_list_check::Printable(msg) + "\n";
     }
 
 private:
@@ -982,22 +1010,6 @@ private:
     std::string m_messages;
     int m_traces = 0;
 };
-
-// Everything a read gives, sizes included.
-std::string Describe(const HashList& list)
-{
-    std::string text =
-        "result " + std::to_string(list.result) + ", problem [" + list.problem.utf8_string() + "]\n";
-    for (const GameEntry& game : list.games)
-    {
-        text += "[" + game.name.utf8_string() + "]";
-        for (const VersionEntry& entry : game.versions)
-            text += " {" + entry.version.utf8_string() + "|" + entry.hash.utf8_string() + "|" +
-                    std::to_string(entry.size) + "}";
-        text += "\n";
-    }
-    return text + "names " + Render(list.names) + "\nlabels " + Render(list.labels) + "\n";
-}
 
 struct ReaderRun
 {
@@ -1011,7 +1023,7 @@ template <class Read> ReaderRun RunReader(const std::string& bytes, Read read)
     ReaderLog log;
     wxMemoryInputStream stream(bytes.data(), bytes.size());
     const HashList list = read(stream);
-    return ReaderRun{Describe(list), log.Messages(), log.ToolkitReaderRan()};
+    return ReaderRun{hash_list_check::Describe(list), log.Messages(), log.ToolkitReaderRan()};
 }
 
 ReaderRun ReadOurs(const std::string& bytes, const HashListLimits& limits = HashListLimits())
@@ -1270,13 +1282,14 @@ TEST(HashListReaders, SameMessagesWhenTheStreamFails)
         {
             ReaderLog log;
             FailingStream stream(bytes);
-            EXPECT_EQ(Describe(ReadHashList(stream)), Describe(HashList()));
+            EXPECT_EQ(hash_list_check::Describe(ReadHashList(stream)), hash_list_check::Describe(HashList()));
             ours = log.Messages();
         }
         {
             ReaderLog log;
             FailingStream stream(bytes);
-            EXPECT_EQ(Describe(ReadHashListByToolkit(stream)), Describe(HashList()));
+            EXPECT_EQ(hash_list_check::Describe(ReadHashListByToolkit(stream)),
+                      hash_list_check::Describe(HashList()));
             toolkits = log.Messages();
         }
         EXPECT_EQ(ours, toolkits);
@@ -1318,7 +1331,7 @@ TEST(HashListReaders, SameAtTheEdgesOfTheReads)
         bytes.resize(length);
         bytes.back() = '\n';
         EndingStream ending(bytes);
-        const std::string ours = Describe(ReadHashList(ending));
+        const std::string ours = hash_list_check::Describe(ReadHashList(ending));
         EXPECT_EQ(ours, ReadToolkits(bytes).list);
         EXPECT_EQ(ours, ReadOurs(bytes).list);
         EXPECT_NE(ours.find("[Heretic]"), std::string::npos) << ours;
