@@ -222,6 +222,11 @@ public:
     {
         if (srcLen != wxNO_LEN && srcLen == m_stream.Count() + 1)
             srcLen = m_stream.Count();
+        // With 16-bit wchar_t the toolkit's decoder counts a code point beyond
+        // U+10FFFF as a character but never writes it, leaving its place as
+        // it found it: let that be U+FFFD.
+        if (dst)
+            std::fill(dst, dst + dstLen, static_cast<wchar_t>(0xFFFD));
         const size_t length = m_auto.ToWChar(dst, dstLen, src, srcLen);
         if (dst && length != wxCONV_FAILED)
             ReplaceNonCharacters(dst, length);
@@ -235,19 +240,28 @@ public:
     wxMBConv* Clone() const override { return new ExactLengthConvAuto(*this); }
 
 private:
-    // The toolkit's UTF-8 decoder lets through sequences for code points
-    // beyond U+10FFFF and for surrogates. No text may hold them: converting
-    // such a text back, to show it or print it, trips the toolkit's
-    // assertion. Each becomes U+FFFD, as a decoder that can't read a sequence
-    // would give.
+    // The toolkit's UTF-8 decoder lets through sequences for surrogates and
+    // for code points beyond U+10FFFF. No text may hold
+    // them: converting such a text back, to show or print it, trips the
+    // toolkit's assertion or gives text that isn't UTF-8. Each becomes
+    // U+FFFD, as from a decoder that can't read the sequence.
     static void ReplaceNonCharacters(wchar_t* text, size_t length)
     {
-        if (sizeof(wchar_t) < 4)
-            return; // UTF-16: a decoder can't put these in it
+        const auto high = [](std::uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+        const auto low = [](std::uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
         for (size_t i = 0; i < length; ++i)
         {
             const auto c = static_cast<std::uint32_t>(text[i]);
-            if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            if constexpr (sizeof(wchar_t) == 2)
+            {
+                // UTF-16: only a pair of surrogates is a character.
+                if (high(c) && i + 1 < length && low(static_cast<std::uint32_t>(text[i + 1])))
+                {
+                    ++i;
+                    continue;
+                }
+            }
+            if (high(c) || low(c) || c > 0x10FFFF)
                 text[i] = static_cast<wchar_t>(0xFFFD);
         }
     }

@@ -63,7 +63,9 @@ expect() { # WHAT ACTUAL EXPECTED
 prefix=$work/prefix
 mkdir -p "$work"
 rm -rf "$prefix" "$prefix.lock"
-export CORVANE_WINEPREFIX=$prefix WINEPREFIX=$prefix WINEDEBUG=-all
+# The uninstaller is waited for with wineserver -w, which a server kept
+# running for later programs would hold up.
+export CORVANE_WINEPREFIX=$prefix WINEPREFIX=$prefix WINEDEBUG=-all CORVANE_WINE_PERSIST=0
 stop_wine() {
   if [ -d "$prefix" ]; then wineserver -k >/dev/null 2>&1 || true; fi
 }
