@@ -947,26 +947,42 @@ TEST(HashListToolkitWarnings, OtherAssertionsStillReachTheHandler)
 
 // --- Fuzz findings ----------------------------------------------------------
 
-TEST(HashListFuzzFindings, EachReadsWithinBoundsAndRules)
+struct NamedBytes
 {
-    const fs::path folder = CORVANE_FUZZ_REGRESSIONS;
-    ASSERT_TRUE(fs::is_directory(folder)) << folder;
-    int files = 0;
+    std::string name;
+    std::string bytes;
+};
+
+// Each file of the folder but hidden ones, by name.
+std::vector<NamedBytes> FilesIn(const fs::path& folder)
+{
+    std::vector<NamedBytes> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
     {
         if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.')
             continue;
-        SCOPED_TRACE(entry.path().filename().string());
         std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        files.push_back({entry.path().filename().string(), std::string((std::istreambuf_iterator<char>(in)),
+                                                                       std::istreambuf_iterator<char>())});
+    }
+    return files;
+}
+
+TEST(HashListFuzzFindings, EachReadsWithinBoundsAndRules)
+{
+    const fs::path folder = CORVANE_FUZZ_REGRESSIONS;
+    ASSERT_TRUE(fs::is_directory(folder)) << folder;
+    const std::vector<NamedBytes> files = FilesIn(folder);
+    for (const NamedBytes& file : files)
+    {
+        SCOPED_TRACE(file.name);
         wxLogNull quiet;
         const auto start = std::chrono::steady_clock::now();
-        const HashList list = ReadBytes(bytes);
+        const HashList list = ReadBytes(file.bytes);
         EXPECT_EQ(hash_list_check::Check(list), "");
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-        ++files;
     }
-    EXPECT_GT(files, 0);
+    EXPECT_GT(files.size(), 0u);
 }
 
 // --- The plain reader against the toolkit's INI reader ----------------------
@@ -1242,25 +1258,21 @@ TEST(HashListReaders, SameOnTheOtherTablesOfThisFile)
 TEST(HashListReaders, SameOnTheFuzzCorpusAndFindings)
 {
     const fs::path regressions = CORVANE_FUZZ_REGRESSIONS;
-    int files = 0;
+    size_t files = 0;
     for (const fs::path& folder : {regressions, regressions.parent_path() / "corpus" / "hash_list"})
     {
         ASSERT_TRUE(fs::is_directory(folder)) << folder;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        for (const NamedBytes& file : FilesIn(folder))
         {
-            if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.')
-                continue;
-            SCOPED_TRACE(entry.path().filename().string());
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            const ReaderRun ours = ReadOurs(bytes);
-            const ReaderRun toolkits = ReadToolkits(bytes);
+            SCOPED_TRACE(file.name);
+            const ReaderRun ours = ReadOurs(file.bytes);
+            const ReaderRun toolkits = ReadToolkits(file.bytes);
             EXPECT_EQ(ours.list, toolkits.list);
             EXPECT_EQ(ours.messages, toolkits.messages);
             ++files;
         }
     }
-    EXPECT_GT(files, 7);
+    EXPECT_GT(files, 7u);
 }
 
 // The stream failing part way: the plain reader lets the toolkit's reader meet
