@@ -256,11 +256,13 @@ int main(int argc, char** argv)
     FileList files;
     for (const std::string& path : options.paths)
         files.Add(ToPath(path));
+    size_t placesFound = 0;
     if (options.search)
         for (const SearchPlace& place : StandardSearchPlaces(SearchEnvironment::FromSystem()))
         {
             if (!place.Exists())
                 continue;
+            ++placesFound;
             if (options.verbose)
                 std::fprintf(stderr, "%s: looking in %s (%s)\n", kName, place.folder.utf8_string().c_str(),
                              place.why.utf8_string().c_str());
@@ -274,8 +276,6 @@ int main(int argc, char** argv)
     }
 
     const std::vector<FileList::Entry>& entries = files.Entries();
-    if (options.search && entries.empty() && options.paths.empty())
-        Complain("no game files in the places where IWADs are installed (--verbose lists those found)");
     const unsigned jobs =
         options.jobs ? options.jobs : std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
 
@@ -306,6 +306,7 @@ int main(int argc, char** argv)
     Progress progress(entries.size(), Escapes(stderr));
     output.Begin();
     bool unknown = false;
+    size_t listed = 0;
     for (size_t i = 0; i < entries.size(); ++i)
     {
         std::unique_ptr<FileResult> result;
@@ -330,11 +331,22 @@ int main(int argc, char** argv)
         {
             progress.Clear();
             output.Write(*result);
+            ++listed;
         }
     }
     for (std::thread& worker : workers)
         worker.join();
     progress.Clear();
     output.End();
+    if (options.search && listed == 0 && options.paths.empty())
+    {
+        if (placesFound == 0)
+            Complain("no game files: none of the places where IWADs are installed is on this machine");
+        else
+            Complain("no game files in the " + std::to_string(placesFound) +
+                     (placesFound == 1 ? " place" : " places") +
+                     " where IWADs are installed on this machine" +
+                     (options.verbose ? "" : " (--verbose lists them)"));
+    }
     return failed ? 2 : unknown ? 1 : 0;
 }

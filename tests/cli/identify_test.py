@@ -391,13 +391,38 @@ class Search(unittest.TestCase):
 
     def test_nothing_found_says_so(self):
         list_file = self.put("hashes.ini", LIST.encode())
-        env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "none"),
-                   XDG_DATA_DIRS=os.path.join(self.home, "none"), DOOMWADPATH="", DOOMWADDIR="")
-        done = subprocess.run([PROGRAM, "--search", "--list", list_file], env=env, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, timeout=120)
-        if done.stdout:
-            self.skipTest("this machine has IWADs in a standard place: %s" % done.stdout.decode())
-        self.assertIn("no game files in the places where IWADs are installed", done.stderr.decode())
+        self.put("wads/empty/readme.txt", b"no game here")
+        empty = os.path.join(self.home, "wads", "empty")
+
+        def run(wadpath, verbose):
+            env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "none"),
+                       XDG_DATA_DIRS=os.path.join(self.home, "none"), DOOMWADPATH=wadpath, DOOMWADDIR="")
+            done = subprocess.run([PROGRAM, "--search", "--list", list_file] + (["--verbose"] if verbose else []),
+                                  env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+            if done.stdout:
+                self.skipTest("this machine has IWADs in a standard place: %s" % done.stdout.decode())
+            self.assertEqual(done.returncode, 0, done.stderr)
+            return done.stderr.decode()
+
+        # Places of the system itself (none on a clean machine) count too.
+        system = run("", True).count(": looking in ")
+        none = "no game files: none of the places where IWADs are installed is on this machine\n"
+
+        def some(n, verbose):
+            return "no game files in the %d place%s where IWADs are installed on this machine%s\n" % (
+                n, "" if n == 1 else "s", "" if verbose else " (--verbose lists them)")
+
+        cases = [
+            # DOOMWADPATH, --verbose, the end of what stderr says
+            ("", False, some(system, False) if system else none),
+            (empty, False, some(system + 1, False)),
+            (empty, True, some(system + 1, True)),
+        ]
+        for wadpath, verbose, said in cases:
+            with self.subTest(wadpath=wadpath, verbose=verbose):
+                err = run(wadpath, verbose)
+                self.assertTrue(err.endswith(said), err)
+                self.assertEqual(": looking in %s (" % empty in err, verbose, err)
 
 
 @unittest.skipUnless(os.path.isfile(FREEDOOM2), "the real IWADs were not fetched")
