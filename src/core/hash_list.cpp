@@ -241,10 +241,10 @@ public:
 
 private:
     // The toolkit's UTF-8 decoder lets through sequences for surrogates and
-    // for code points beyond U+10FFFF. No text may hold
-    // them: converting such a text back, to show or print it, trips the
-    // toolkit's assertion or gives text that isn't UTF-8. Each becomes
-    // U+FFFD, as from a decoder that can't read the sequence.
+    // for code points beyond U+10FFFF. No text may hold them: converting such
+    // a text back, to show or print it, trips the toolkit's assertion or gives
+    // text that isn't UTF-8. Each becomes U+FFFD, as from a decoder that
+    // can't read the sequence.
     static void ReplaceNonCharacters(wchar_t* text, size_t length)
     {
         const auto high = [](std::uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; };
