@@ -63,9 +63,7 @@ expect() { # WHAT ACTUAL EXPECTED
 prefix=$work/prefix
 mkdir -p "$work"
 rm -rf "$prefix" "$prefix.lock"
-# The uninstaller is waited for with wineserver -w, which a server kept
-# running for later programs would hold up.
-export CORVANE_WINEPREFIX=$prefix WINEPREFIX=$prefix WINEDEBUG=-all CORVANE_WINE_PERSIST=0
+export CORVANE_WINEPREFIX=$prefix WINEPREFIX=$prefix WINEDEBUG=-all
 stop_wine() {
   if [ -d "$prefix" ]; then wineserver -k >/dev/null 2>&1 || true; fi
 }

@@ -25,15 +25,4 @@ if [ ! -f "$WINEPREFIX/.corvane-ready" ]; then
   fi
   flock -u 8
 fi
-# A server that outlives each program: Wine's start-up (its server and
-# services) then costs about 0.15 s a program instead of over a second, which
-# matters for a few hundred test programs in a row. It ends on its own once no
-# program has used it for 15 s. When this starts it, Wine's services are
-# started at once too, with no output of the caller's: otherwise they would
-# hold the caller's output open for as long as they live.
-# CORVANE_WINE_PERSIST=0 leaves the server to Wine (for a test that waits for
-# the server to end).
-if [ "${CORVANE_WINE_PERSIST:-1}" != 0 ] && wineserver -p15 </dev/null >/dev/null 2>&1; then
-  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-fi
 exec wine "$@"
