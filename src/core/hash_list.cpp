@@ -63,6 +63,15 @@ public:
         return static_cast<unsigned>(c) < 128 ? m_ascii[c] : static_cast<wchar_t>(wxTolower(c));
     }
 
+    // The whole text folded, into a buffer that is reused.
+    void Text(const wxString& text, std::wstring& folded) const
+    {
+        const wxStringCharType* chars = text.wx_str();
+        folded.resize(text.length());
+        for (size_t i = 0; i < folded.length(); ++i)
+            folded[i] = (*this)(chars[i]);
+    }
+
 private:
     wchar_t m_ascii[128];
 };
@@ -82,11 +91,7 @@ public:
 
     void Add(const wxString& text)
     {
-        const wxStringCharType* chars = text.wx_str();
-        const size_t length = text.length();
-        m_key.resize(length);
-        for (size_t i = 0; i < length; ++i)
-            m_key[i] = m_fold(chars[i]);
+        m_fold.Text(text, m_key);
         const size_t hash = std::hash<std::wstring>()(m_key);
 
         if (2 * (m_kept.size() + 1) > m_slots.size())
@@ -225,8 +230,9 @@ public:
         // With 16-bit wchar_t the toolkit's decoder counts a code point beyond
         // U+10FFFF as a character but never writes it, leaving its place as
         // it found it: let that be U+FFFD.
-        if (dst)
-            std::fill(dst, dst + dstLen, static_cast<wchar_t>(0xFFFD));
+        if constexpr (sizeof(wchar_t) == 2)
+            if (dst)
+                std::fill(dst, dst + dstLen, static_cast<wchar_t>(0xFFFD));
         const size_t length = m_auto.ToWChar(dst, dstLen, src, srcLen);
         if (dst && length != wxCONV_FAILED)
             ReplaceNonCharacters(dst, length);
@@ -479,7 +485,7 @@ public:
 
     size_t FindGroup(const wxString& name)
     {
-        Fold(name);
+        m_fold.Text(name, m_lookup);
         const auto it =
             std::lower_bound(m_byName.begin(), m_byName.end(), 0,
                              [this](size_t g, int) { return CompareLookup(m_groups[g].name) < 0; });
@@ -492,7 +498,7 @@ public:
     {
         if (group == NoGroup)
             return false;
-        Fold(key);
+        m_fold.Text(key, m_lookup);
         const auto first = m_entries.begin() + m_groups[group].begin;
         const auto last = m_entries.begin() + m_groups[group].end;
         const auto it = std::lower_bound(first, last, 0,
@@ -560,12 +566,15 @@ private:
         }
         return a.length < m_lookup.length() ? -1 : a.length > m_lookup.length() ? 1 : 0;
     }
-    void Fold(const wxString& text)
+
+    // The first stop from p on, or e where there is none; null at a backslash
+    // before it, which the toolkit's reader takes for an escape.
+    static const Char* Find(const Char* p, const Char* e, char stop)
     {
-        m_lookup.clear();
-        const wxStringCharType* chars = text.wx_str();
-        for (size_t i = 0; i < text.length(); ++i)
-            m_lookup.push_back(m_fold(chars[i]));
+        for (; p != e && *p != Char(stop); ++p)
+            if (*p == '\\')
+                return nullptr;
+        return p;
     }
 
     // One line, s to e (not empty, without its line end), as
@@ -581,15 +590,9 @@ private:
         if (*p == '[')
         {
             const Char* name = p + 1;
-            const Char* close = name;
-            while (close != e && *close != ']')
-            {
-                if (*close == '\\')
-                    return false; // escaped
-                ++close;
-            }
-            if (close == e)
-                return false; // the toolkit's error: no ']'
+            const Char* close = Find(name, e, ']');
+            if (close == nullptr || close == e)
+                return false; // escaped, or the toolkit's error: no ']'
             // The root, a path, or "." and ".." steps.
             const size_t length = close - name;
             if (length == 0 || std::find(name, close, Char('/')) != close ||
@@ -606,15 +609,9 @@ private:
             return true;
         }
 
-        const Char* equals = p;
-        while (equals != e && *equals != '=')
-        {
-            if (*equals == '\\')
-                return false; // escaped
-            ++equals;
-        }
-        if (equals == e)
-            return false; // the toolkit's error: no '='
+        const Char* equals = Find(p, e, '=');
+        if (equals == nullptr || equals == e)
+            return false; // escaped, or the toolkit's error: no '='
         const Char* keyEnd = equals;
         while (keyEnd != p && IsTrimmed(keyEnd[-1]))
             --keyEnd;
@@ -791,23 +788,18 @@ HashList ReadHashList(wxInputStream& stream, const HashListLimits& limits)
     const size_t size = bytes.GetDataLen();
     const bool ascii =
         std::all_of(data, data + size, [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; });
+    bool plain = false;
     if (size > 0 && ascii)
-    {
-        if (ReadPlain(data, size, limits, list))
-            return list;
-        list = HashList();
-    }
+        plain = ReadPlain(data, size, limits, list);
     else if (size > 0)
     {
         size_t length = 0;
         const wxWCharBuffer text = ExactLengthConvAuto(counted).cMB2WC(data, size + 1, &length);
-        if (text && length > 0)
-        {
-            if (ReadPlain(text.data(), length, limits, list))
-                return list;
-            list = HashList();
-        }
+        plain = text && length > 0 && ReadPlain(text.data(), length, limits, list);
     }
+    if (plain)
+        return list;
+    list = HashList();
     // Empty, undecodable (the toolkit reports it) or not plain: the toolkit's
     // reader reads it all.
     wxMemoryInputStream memory(bytes.GetData(), bytes.GetDataLen());
