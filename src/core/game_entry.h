@@ -14,9 +14,13 @@ struct VersionEntry
     unsigned long long size = 0;
 };
 
-// One game: its name and its versions, in the order of the file's keys.
+// One game: its name and its versions, in the order of the file's keys. An
+// add-on (a group with a "for" key) names the game it is loaded with.
 struct GameEntry
 {
     wxString name;
     std::vector<VersionEntry> versions;
+    wxString forGame; // empty for a game of its own
+
+    bool IsAddOn() const { return !forGame.empty(); }
 };

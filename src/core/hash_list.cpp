@@ -368,6 +368,7 @@ template <class Source> bool ReadTable(Source& source, const HashListLimits& lim
 
         if (!source.EnterGame(game.name))
             return false;
+        source.Read("for", &game.forGame);
         long num = source.ReadLong("num");
         if (num < 0 || num > limits.versionsPerGame)
             num = 0;
