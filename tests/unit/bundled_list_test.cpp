@@ -1,5 +1,5 @@
 // The bundled hash list (data/hashes.ini) and the script that writes it from
-// the release table (data/known-iwads.tsv).
+// the release tables (data/known-iwads.tsv, data/known-addons.tsv).
 
 #include "data_support.h"
 #include "hash_list.h"
@@ -16,8 +16,47 @@ namespace
 {
 
 const std::string kDataDir = CORVANE_DATA_DIR;
-const std::string kTable = kDataDir + "/known-iwads.tsv";
+const std::string kIwadTable = kDataDir + "/known-iwads.tsv";
+const std::string kAddonTable = kDataDir + "/known-addons.tsv";
 const std::string kIni = kDataDir + "/hashes.ini";
+
+// A row of either table, with where it is for messages.
+struct BundledRow
+{
+    std::string where; // "known-addons.tsv line 12"
+    TableRow row;
+    bool addOnTable;
+};
+
+// The rows of both tables, in the order the script reads them.
+std::vector<BundledRow> ReadBundledRows()
+{
+    std::vector<BundledRow> rows;
+    for (const std::string& table : {kIwadTable, kAddonTable})
+        for (const TableRow& row : ReadTable(table))
+            rows.push_back({table.substr(kDataDir.size() + 1) + " line " + std::to_string(row.line), row,
+                            table == kAddonTable});
+    return rows;
+}
+
+const GameEntry* FindGame(const HashList& list, const wxString& name)
+{
+    for (const GameEntry& game : list.games)
+        if (game.name == name)
+            return &game;
+    return nullptr;
+}
+
+// The games an add-on may be loaded with: "Doom or Doom II" names two.
+std::vector<wxString> NeededGames(const wxString& forGame)
+{
+    std::vector<wxString> games;
+    wxString rest = forGame;
+    for (size_t at; (at = rest.find(" or ")) != wxString::npos; rest = rest.substr(at + 4))
+        games.push_back(rest.substr(0, at));
+    games.push_back(rest);
+    return games;
+}
 
 bool IsDigestText(const wxString& text)
 {
@@ -26,10 +65,16 @@ bool IsDigestText(const wxString& text)
     return text.find_first_not_of("0123456789abcdefABCDEF") == wxString::npos;
 }
 
-int Generate(const std::string& table, const std::string& output, std::string& messages, bool check = false)
+// Runs the script on the tables; none: its default ones, the bundled tables.
+int Generate(const std::vector<std::string>& tables, const std::string& output, std::string& messages,
+             bool check = false)
 {
-    std::vector<std::string> argv = {
-        CORVANE_PYTHON, kDataDir + "/make_hashes_ini.py", "--table", table, "--output", output};
+    std::vector<std::string> argv = {CORVANE_PYTHON, kDataDir + "/make_hashes_ini.py", "--output", output};
+    for (const std::string& table : tables)
+    {
+        argv.push_back("--table");
+        argv.push_back(table);
+    }
     if (check)
         argv.push_back("--check");
     return RunCommand(argv, messages);
@@ -48,25 +93,25 @@ TEST(BundledList, CommittedFileIsWhatTheScriptWritesFromTheTable)
 {
     TempDir dir;
     std::string messages;
-    ASSERT_EQ(Generate(kTable, dir.Path("hashes.ini"), messages), 0) << messages;
+    ASSERT_EQ(Generate({}, dir.Path("hashes.ini"), messages), 0) << messages;
     const std::string generated = ReadBytes(dir.Path("hashes.ini"));
     const std::string committed = ReadBytes(kIni);
     ASSERT_FALSE(generated.empty());
     EXPECT_TRUE(committed == generated)
-        << "data/hashes.ini differs from what data/make_hashes_ini.py writes from data/known-iwads.tsv, "
-           "from line "
+        << "data/hashes.ini differs from what data/make_hashes_ini.py writes from data/known-iwads.tsv "
+           "and data/known-addons.tsv, from line "
         << FirstDifferentLine(committed, generated) << " on: run the script and commit its output";
 }
 
 TEST(BundledList, LoadsEveryGameOfTheTableInTableOrder)
 {
-    const std::vector<TableRow> rows = ReadTable(kTable);
-    // The releases the list first shipped with; a shorter table lost some.
-    EXPECT_GE(rows.size(), 140u);
+    // The releases and add-ons the list has shipped with; a shorter table lost some.
+    EXPECT_GE(ReadTable(kIwadTable).size(), 145u);
+    EXPECT_GE(ReadTable(kAddonTable).size(), 80u);
     std::vector<wxString> games;
-    for (const TableRow& row : rows)
-        if (std::find(games.begin(), games.end(), row.game) == games.end())
-            games.push_back(row.game);
+    for (const BundledRow& bundled : ReadBundledRows())
+        if (std::find(games.begin(), games.end(), bundled.row.game) == games.end())
+            games.push_back(bundled.row.game);
 
     const HashList list = ReadHashListFile(kIni);
     ASSERT_EQ(list.result, HashList::Loaded) << list.problem;
@@ -91,7 +136,7 @@ TEST(BundledList, HoldsEachDigestOnceAs32HexDigits)
             EXPECT_TRUE(seen.insert(entry.hash.Lower()).second)
                 << game.name << " " << entry.version << ": " << entry.hash << " is listed before";
         }
-    EXPECT_EQ(count, ReadTable(kTable).size());
+    EXPECT_EQ(count, ReadBundledRows().size());
 }
 
 TEST(BundledList, LabelsAreUniqueWithinEachGameAndNoTextIsEmpty)
@@ -115,14 +160,55 @@ TEST(BundledList, FindsEveryRowOfTheTableAsItsGameAndLabel)
 {
     const HashList list = ReadHashListFile(kIni);
     ASSERT_EQ(list.result, HashList::Loaded) << list.problem;
-    const std::vector<TableRow> rows = ReadTable(kTable);
+    const std::vector<BundledRow> rows = ReadBundledRows();
     ASSERT_FALSE(rows.empty());
-    for (const TableRow& row : rows)
+    for (const BundledRow& bundled : rows)
     {
-        SCOPED_TRACE("known-iwads.tsv line " + std::to_string(row.line));
+        const TableRow& row = bundled.row;
+        SCOPED_TRACE(bundled.where);
         // Upper case, as the digest of a file comes.
         EXPECT_EQ(MatchTexts(FindMatches(list.games, row.md5.Upper())),
                   std::vector<std::string>{MatchText(row.game, row.label)});
+    }
+}
+
+TEST(BundledList, MarksEachAddOnWithTheGameItNeedsAndNoGameOfItsOwn)
+{
+    const HashList list = ReadHashListFile(kIni);
+    ASSERT_EQ(list.result, HashList::Loaded) << list.problem;
+    size_t addOns = 0;
+    for (const BundledRow& bundled : ReadBundledRows())
+    {
+        const TableRow& row = bundled.row;
+        SCOPED_TRACE(bundled.where + ": " + row.game.utf8_string());
+        const GameEntry* game = FindGame(list, row.game);
+        ASSERT_NE(game, nullptr);
+        // Every row of the add-on table is an add-on, and no IWAD is.
+        EXPECT_EQ(row.forGame.empty(), !bundled.addOnTable);
+        EXPECT_EQ(game->IsAddOn(), bundled.addOnTable);
+        EXPECT_EQ(game->forGame.utf8_string(), row.forGame.utf8_string());
+        if (!game->IsAddOn())
+            continue;
+        ++addOns;
+        // What it needs is a game of the list, spelled as the list spells it.
+        for (const wxString& needed : NeededGames(game->forGame))
+        {
+            const GameEntry* base = FindGame(list, needed);
+            EXPECT_TRUE(base && !base->IsAddOn()) << needed << " is no game of its own in the list";
+        }
+    }
+    EXPECT_GE(addOns, 80u);
+    // A few add-ons as a player knows them.
+    const std::pair<const char*, const char*> known[] = {
+        {"No Rest for the Living", "Doom II"}, {"Master Levels for Doom II", "Doom II"},
+        {"SIGIL", "The Ultimate Doom"},        {"Legacy of Rust", "Doom II"},
+        {"Strife: Veteran Edition", "Strife"},
+    };
+    for (const auto& [name, needs] : known)
+    {
+        const GameEntry* game = FindGame(list, name);
+        ASSERT_NE(game, nullptr) << name;
+        EXPECT_EQ(game->forGame.utf8_string(), needs) << name;
     }
 }
 
@@ -131,17 +217,18 @@ TEST(BundledList, GivesEachReleaseTheSizeTheTableGives)
     const HashList list = ReadHashListFile(kIni);
     ASSERT_EQ(list.result, HashList::Loaded) << list.problem;
     size_t sized = 0;
-    for (const TableRow& row : ReadTable(kTable))
+    for (const BundledRow& bundled : ReadBundledRows())
         for (const GameEntry& game : list.games)
             for (const VersionEntry& entry : game.versions)
-                if (entry.hash.IsSameAs(row.md5, false))
+                if (entry.hash.IsSameAs(bundled.row.md5, false))
                 {
+                    const TableRow& row = bundled.row;
                     EXPECT_EQ(std::to_string(entry.size), row.size.empty() ? "0" : row.size.utf8_string())
-                        << "known-iwads.tsv line " << row.line;
+                        << bundled.where;
                     sized += entry.size != 0;
                 }
     // Most releases have a published size; the nearest-release diagnosis needs them.
-    EXPECT_GE(sized, 110u);
+    EXPECT_GE(sized, 170u);
 }
 
 const char* const kHeader = "game\tversion\tlabel\tfilename\tsize_bytes\tmd5\tsources\n";
@@ -150,6 +237,15 @@ std::string Row(const std::string& game, const std::string& label, const std::st
                 const std::string& size = "1")
 {
     return game + "\tdescription\t" + label + "\tFILE.WAD\t" + size + "\t" + md5 + "\tsome source\n";
+}
+
+// The add-on table has a "for" column: the game the row's game is loaded with.
+const char* const kAddonHeader = "game\tversion\tlabel\tfilename\tsize_bytes\tmd5\tfor\tsources\n";
+
+std::string AddonRow(const std::string& game, const std::string& label, const std::string& md5,
+                     const std::string& forGame)
+{
+    return game + "\tdescription\t" + label + "\tFILE.WAD\t1\t" + md5 + "\t" + forGame + "\tsome source\n";
 }
 
 TEST(MakeHashesIni, ValidTableReadsBackUnchangedThroughTheReader)
@@ -173,7 +269,7 @@ TEST(MakeHashesIni, ValidTableReadsBackUnchangedThroughTheReader)
     TempDir dir;
     WriteBytes(dir.Path("t.tsv"), table);
     std::string messages;
-    ASSERT_EQ(Generate(dir.Path("t.tsv"), dir.Path("h.ini"), messages), 0) << messages;
+    ASSERT_EQ(Generate({dir.Path("t.tsv")}, dir.Path("h.ini"), messages), 0) << messages;
 
     const HashList list = ReadHashListFile(dir.Path("h.ini"));
     ASSERT_EQ(list.result, HashList::Loaded) << list.problem;
@@ -194,6 +290,44 @@ TEST(MakeHashesIni, ValidTableReadsBackUnchangedThroughTheReader)
                   std::vector<std::string>{MatchText(row.game, row.label)})
             << row.md5;
     }
+    // A table without "for" makes no add-ons.
+    for (const GameEntry& game : list.games)
+        EXPECT_FALSE(game.IsAddOn()) << game.name;
+    EXPECT_EQ(ReadBytes(dir.Path("h.ini")).find("for="), std::string::npos);
+}
+
+TEST(MakeHashesIni, MarksTheGamesOfTheAddOnTableWithTheGameTheyNeed)
+{
+    TempDir dir;
+    WriteBytes(dir.Path("t.tsv"), kHeader + Row("Doom II", "1.9", "25e1459ca71d321525f84628f45ca8cd") +
+                                      Row("The Ultimate Doom", "1.9", "c4fe9fd920207691a9f493668e0a2083"));
+    // An add-on's rows apart, a label shared with another add-on, one add-on
+    // for either of two games, and a row without "for": a game of its own.
+    WriteBytes(
+        dir.Path("a.tsv"),
+        kAddonHeader +
+            AddonRow("No Rest for the Living", "BFG Edition", "967d5ae23daf45196212ae1b605da3b0", "Doom II") +
+            AddonRow("ID24 resources", "2024 Re-release", "4f0651accebc007b853943ac12aa95b8",
+                     "The Ultimate Doom or Doom II") +
+            AddonRow("No Rest for the Living", "2024 Re-release", "23422eb42833ac7b0dd59c0c7ae18a6f",
+                     "Doom II") +
+            AddonRow("Chex Quest", "1.0", "25485721882b050afa96a56e5758dd52", ""));
+    std::string messages;
+    ASSERT_EQ(Generate({dir.Path("t.tsv"), dir.Path("a.tsv")}, dir.Path("h.ini"), messages), 0) << messages;
+
+    const std::string text = ReadBytes(dir.Path("h.ini"));
+    EXPECT_NE(text.find("[No Rest for the Living]\nfor=Doom II\nnum=2\n"), std::string::npos) << text;
+    const HashList list = ReadHashListFile(dir.Path("h.ini"));
+    ASSERT_EQ(list.result, HashList::Loaded) << list.problem;
+    std::vector<std::string> games;
+    for (const GameEntry& game : list.games)
+        games.push_back(MatchText(game.name, game.forGame));
+    EXPECT_EQ(games, (std::vector<std::string>{
+                         "Doom II | ", "The Ultimate Doom | ", "No Rest for the Living | Doom II",
+                         "ID24 resources | The Ultimate Doom or Doom II", "Chex Quest | "}));
+    EXPECT_EQ(MatchTexts(FindMatches(list.games, "23422EB42833AC7B0DD59C0C7AE18A6F")),
+              std::vector<std::string>{"No Rest for the Living | 2024 Re-release"});
+    EXPECT_EQ(list.labels.size(), 4u); // "2024 Re-release" once
 }
 
 struct FaultyTable
@@ -201,12 +335,17 @@ struct FaultyTable
     const char* fault;
     std::string text; // the whole table
     const char* message;
+    std::string addons = ""; // a second table, read after the first, where not empty
 };
 
 TEST(MakeHashesIni, RefusesAFaultyTableAndWritesNothing)
 {
     const std::string ok = Row("Doom", "1.9", "1cd63c5ddff1bf8ce844237f580e9cf3");
     const std::string h = kHeader;
+    const std::string iwads = h + ok + Row("Doom II", "BFG Edition", "25e1459ca71d321525f84628f45ca8cd");
+    const std::string a = kAddonHeader;
+    const std::string nrftl = "967d5ae23daf45196212ae1b605da3b0";
+    const std::string nrftl2 = "23422eb42833ac7b0dd59c0c7ae18a6f";
     const FaultyTable cases[] = {
         {"short digest", h + Row("Doom", "1.2", "792fd1fea023d61210857089a7c1e35"), "line 2: digest"},
         {"long digest", h + Row("Doom", "1.2", "792fd1fea023d61210857089a7c1e3510"), "not 32 hexadecimal"},
@@ -245,14 +384,58 @@ TEST(MakeHashesIni, RefusesAFaultyTableAndWritesNothing)
          "line 3: size '14 MB'"},
         {"size zero", h + ok + Row("Doom II", "1.9", "25e1459ca71d321525f84628f45ca8cd", "0"),
          "line 3: size '0'"},
+
+        // Add-ons: an IWAD table, then an add-on table (a.tsv) with the fault.
+        {"bad character in for", iwads, "a.tsv: line 2: needed game 'Doom/II' holds '/'",
+         a + AddonRow("Master Levels", "Attack", nrftl, "Doom/II")},
+        {"variable in for", iwads, "a.tsv: line 2: needed game '$DOOM' holds '$'",
+         a + AddonRow("Master Levels", "Attack", nrftl, "$DOOM")},
+        {"blank at end of for", iwads, "needed game 'Doom II ' has blanks",
+         a + AddonRow("Master Levels", "Attack", nrftl, "Doom II ")},
+        {"two for values for one game", iwads,
+         "a.tsv: line 3: No Rest for the Living is an add-on for 'Doom II' on line 2",
+         a + AddonRow("No Rest for the Living", "BFG Edition", nrftl, "Doom II") +
+             AddonRow("No Rest for the Living", "2024 Re-release", nrftl2, "Doom")},
+        {"add-on game also a game of its own", iwads,
+         "a.tsv: line 3: No Rest for the Living is an add-on for 'Doom II' on line 2",
+         a + AddonRow("No Rest for the Living", "BFG Edition", nrftl, "Doom II") +
+             AddonRow("No Rest for the Living", "2024 Re-release", nrftl2, "")},
+        {"IWAD game also an add-on", iwads, "a.tsv: line 2: Doom II is a game of its own on t.tsv line 3",
+         a + AddonRow("Doom II", "BFG Edition", nrftl, "Doom")},
+        {"for names no game", iwads, "a.tsv: line 2: needed game 'Doom 2' is no game of the list",
+         a + AddonRow("No Rest for the Living", "BFG Edition", nrftl, "Doom 2")},
+        {"for spelled apart from the game", iwads,
+         "needed game 'doom II' is spelled 'Doom II' on t.tsv line 3",
+         a + AddonRow("No Rest for the Living", "BFG Edition", nrftl, "doom II")},
+        {"for names a second game wrongly", iwads, "needed game 'Doom 2' is no game of the list",
+         a + AddonRow("No Rest for the Living", "BFG Edition", nrftl, "Doom or Doom 2")},
+        {"for names a game twice", iwads, "needed game 'Doom II' is named twice",
+         a + AddonRow("No Rest for the Living", "BFG Edition", nrftl, "Doom II or Doom II")},
+        {"for names an add-on", iwads,
+         "a.tsv: line 3: needed game 'No Rest for the Living' is an add-on itself, on line 2",
+         a + AddonRow("No Rest for the Living", "BFG Edition", nrftl, "Doom II") +
+             AddonRow("Fix", "1.0", nrftl2, "No Rest for the Living")},
+        {"digest of an IWAD again as an add-on", iwads,
+         "a.tsv: line 2: digest 25e1459ca71d321525f84628f45ca8cd is already on t.tsv line 3",
+         a + AddonRow("No Rest for the Living", "BFG Edition", "25E1459CA71D321525F84628F45CA8CD",
+                      "Doom II")},
+        {"label spelled apart from an IWAD's", iwads,
+         "a.tsv: line 2: label 'bfg edition' is spelled 'BFG Edition' on t.tsv line 3",
+         a + AddonRow("No Rest for the Living", "bfg edition", nrftl, "Doom II")},
     };
     for (const FaultyTable& c : cases)
     {
         SCOPED_TRACE(c.fault);
         TempDir dir;
         WriteBytes(dir.Path("t.tsv"), c.text);
+        std::vector<std::string> tables = {dir.Path("t.tsv")};
+        if (!c.addons.empty())
+        {
+            WriteBytes(dir.Path("a.tsv"), c.addons);
+            tables.push_back(dir.Path("a.tsv"));
+        }
         std::string messages;
-        EXPECT_EQ(Generate(dir.Path("t.tsv"), dir.Path("h.ini"), messages), 1);
+        EXPECT_EQ(Generate(tables, dir.Path("h.ini"), messages), 1);
         EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
         EXPECT_FALSE(FileExists(dir.Path("h.ini")));
     }
@@ -263,10 +446,10 @@ TEST(MakeHashesIni, CheckFailsOnlyWhenTheListIsStale)
     TempDir dir;
     WriteBytes(dir.Path("t.tsv"), kHeader + Row("Doom", "1.9", "1cd63c5ddff1bf8ce844237f580e9cf3"));
     std::string messages;
-    ASSERT_EQ(Generate(dir.Path("t.tsv"), dir.Path("h.ini"), messages), 0) << messages;
-    EXPECT_EQ(Generate(dir.Path("t.tsv"), dir.Path("h.ini"), messages, true), 0) << messages;
+    ASSERT_EQ(Generate({dir.Path("t.tsv")}, dir.Path("h.ini"), messages), 0) << messages;
+    EXPECT_EQ(Generate({dir.Path("t.tsv")}, dir.Path("h.ini"), messages, true), 0) << messages;
     WriteBytes(dir.Path("h.ini"), ReadBytes(dir.Path("h.ini")) + "\n");
-    EXPECT_EQ(Generate(dir.Path("t.tsv"), dir.Path("h.ini"), messages, true), 1);
+    EXPECT_EQ(Generate({dir.Path("t.tsv")}, dir.Path("h.ini"), messages, true), 1);
     EXPECT_NE(messages.find("stale"), std::string::npos) << messages;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,15 +35,19 @@ std::vector<TableRow> ReadTable(const std::string& path)
             header = fields;
             continue;
         }
-        auto column = [&](const char* name) -> wxString
+        // An optional column may be missing from the header, not from a row.
+        auto column = [&](const char* name, bool optional = false) -> wxString
         {
-            for (size_t i = 0; i < header.size() && i < fields.size(); ++i)
-                if (header[i] == name)
-                    return wxString::FromUTF8(fields[i]);
-            ADD_FAILURE() << path << " line " << number << ": no column " << name;
+            const auto at = std::find(header.begin(), header.end(), name);
+            const size_t i = at - header.begin();
+            if (i < fields.size())
+                return wxString::FromUTF8(fields[i]);
+            if (!optional || at != header.end())
+                ADD_FAILURE() << path << " line " << number << ": no column " << name;
             return wxString();
         };
-        rows.push_back({number, column("game"), column("label"), column("md5"), column("size_bytes")});
+        rows.push_back({number, column("game"), column("label"), column("md5"), column("size_bytes"),
+                        column("for", true)});
     }
     return rows;
 }

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-// One row of data/known-iwads.tsv, its columns found by their header names.
+// One row of data/known-iwads.tsv or data/known-addons.tsv, its columns found
+// by their header names.
 struct TableRow
 {
     int line = 0;
@@ -20,10 +21,12 @@ struct TableRow
     wxString label;
     wxString md5;
     wxString size; // bytes, or empty where the table doesn't give it
+    // The game an add-on needs; empty for a game of its own or a table without "for".
+    wxString forGame = wxString();
 };
 
 // Reads the table; fails the calling test (and gives no rows) when the file
-// can't be read or a row lacks a column.
+// can't be read or a row lacks a column ("for" is optional).
 std::vector<TableRow> ReadTable(const std::string& path);
 
 // A whole file's bytes; empty when it can't be read.
