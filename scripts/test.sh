@@ -48,6 +48,9 @@ run_tests build
 if [ -f build/real-iwads/SKIPPED ]; then
   echo "Real-IWAD tests SKIPPED: $(cat build/real-iwads/SKIPPED)"
 fi
+if [ -f build/packager-lists/SKIPPED ]; then
+  echo "game-data-packager list tests SKIPPED: $(cat build/packager-lists/SKIPPED)"
+fi
 
 step "Sanitizer build (ASan + UBSan)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
