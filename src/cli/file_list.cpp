@@ -168,7 +168,8 @@ public:
     }
 
 private:
-    Folder(const fs::path& path, int fd, const std::string& identity) : m_path(path), m_fd(fd), m_identity(identity)
+    Folder(const fs::path& path, int fd, const std::string& identity)
+        : m_path(path), m_fd(fd), m_identity(identity)
     {
     }
 
@@ -272,7 +273,9 @@ const size_t kOpenFolders = 64;
 
 } // namespace
 
-FileList::FileList(bool followLinks) : m_follow(followLinks) {}
+FileList::FileList(bool followLinks) : m_follow(followLinks)
+{
+}
 
 void FileList::Add(const fs::path& path)
 {
@@ -310,8 +313,9 @@ void FileList::Walk(const fs::path& top, bool recursive, bool follow, bool quiet
     };
     std::vector<Found> files;
     std::vector<Frame> branch;
-    const auto fail = [this](const fs::path& path, const std::error_code& ec)
-    { m_errors.push_back({path, Reason(ec)}); };
+    const auto fail = [this](const fs::path& path, const std::error_code& ec) {
+        m_errors.push_back({path, Reason(ec)});
+    };
 
     const auto enter = [&](std::unique_ptr<Folder> folder)
     {

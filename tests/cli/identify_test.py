@@ -147,6 +147,7 @@ class Identify(unittest.TestCase):
         code, out, _ = self.run_it("--help")
         self.assertEqual(code, 0)
         self.assertIn("Usage: corvane-identify", out)
+        self.assertIn("-L, --follow", out)
         code, out, _ = self.run_it("--version")
         self.assertEqual((code, out), (0, "corvane-identify (Corvane) 2.2\n"))
 
@@ -419,7 +420,7 @@ class Identify(unittest.TestCase):
         for n in range(20000):
             with open(os.path.join(self.dir, "small", "%05d.wad" % n), "wb") as f:
                 f.write(struct.pack("<4sii", b"PWAD", lumps, 12) + entries)
-        self.big_sparse("slow.wad", 2)
+        self.big_sparse("slow.wad")
         peak = {}
         for order in (("small", "slow.wad"), ("slow.wad", "small")):
             proc = subprocess.Popen([PROGRAM, "--jobs=2"] + list(order), cwd=self.dir, stdout=subprocess.DEVNULL,
