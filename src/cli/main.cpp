@@ -284,7 +284,7 @@ int main(int argc, char** argv)
     // thread writes the slots out in order as they fill. A worker takes a file
     // only within a window past the last one written, so that behind a slow
     // file the workers wait rather than pile up results.
-    const size_t window = 2 * size_t(jobs);
+    const size_t window = 4 * size_t(jobs);
     std::vector<std::unique_ptr<FileResult>> slots(entries.size());
     std::mutex mutex;
     std::condition_variable filled;

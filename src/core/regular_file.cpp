@@ -57,7 +57,8 @@ int OpenAnyLength(const char* path, int flags)
         while (*rest == '/')
             ++rest;
     }
-    const int fd = openat(folder, *rest ? rest : ".", flags);
+    // A path cut where it ends in a separator names the last folder opened.
+    const int fd = openat(folder, *rest || folder == AT_FDCWD ? rest : ".", flags);
     const int saved = errno;
     if (folder != AT_FDCWD)
         close(folder);
