@@ -305,6 +305,10 @@ class Identify(unittest.TestCase):
         code, out, err = self.run_it("tree")
         self.assertEqual((code, err), (1, ""))
         self.assertEqual([(r[0], r[2]) for r in self.lines(out)], [("NOT VALID", deep), ("OK", side)])
+        # Named, as well as found.
+        code, out, err = self.run_it(deep)
+        self.assertEqual((code, err), (1, ""))
+        self.assertEqual([(r[0], r[2]) for r in self.lines(out)], [("NOT VALID", deep)])
 
     def test_many_empty_files(self):
         tree = os.path.join(self.dir, "many")
