@@ -22,19 +22,26 @@ public:
         std::string reason;
     };
 
+    // Whether symbolic links met inside a folder are followed, as find -L
+    // does; a link named on the command line always is.
+    explicit FileList(bool followLinks = false);
+
     // A file, or a folder walked recursively.
     void Add(const std::filesystem::path& path);
-    // A search place: its files (its subfolders too when recursive); a place
-    // that doesn't exist or can't be read is passed over without an error.
+    // A search place: its files (its subfolders too when recursive). A place
+    // that doesn't exist is passed over quietly; what fails inside one is an
+    // error. Links in a place are followed whatever followLinks says: engines
+    // read the files the place holds through links, and people link their
+    // IWADs into these folders.
     void AddPlace(const std::filesystem::path& folder, bool recursive);
 
     const std::vector<Entry>& Entries() const { return m_entries; }
     const std::vector<Error>& Errors() const { return m_errors; }
 
 private:
-    void Walk(const std::filesystem::path& folder, bool recursive, bool quiet);
-    bool FirstTime(const std::filesystem::path& path, std::set<std::string>& seen);
+    void Walk(const std::filesystem::path& top, bool recursive, bool follow, bool quietWhenMissing);
 
+    bool m_follow;
     std::vector<Entry> m_entries;
     std::vector<Error> m_errors;
     std::set<std::string> m_files;   // identities of the files listed

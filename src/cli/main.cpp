@@ -5,6 +5,7 @@
 #include "options.h"
 #include "output.h"
 #include "path_source.h"
+#include "regular_file.h"
 #include "search_places.h"
 
 #include <wx/filename.h>
@@ -148,7 +149,7 @@ FileResult Examine(const FileList::Entry& entry, const std::vector<GameEntry>& g
     PathSource source(entry.path);
     if (!source.IsOpened())
     {
-        result.error = std::strerror(source.ErrorNumber());
+        result.error = OpenErrorText(source.ErrorNumber());
         return result;
     }
     result.opened = true;
@@ -253,7 +254,7 @@ int main(int argc, char** argv)
     if (!LoadList(FindList(options), games))
         return 2;
 
-    FileList files;
+    FileList files(options.follow);
     for (const std::string& path : options.paths)
         files.Add(ToPath(path));
     size_t placesFound = 0;
@@ -280,19 +281,32 @@ int main(int argc, char** argv)
         options.jobs ? options.jobs : std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
 
     // Workers take the files in order and leave each result in its slot; this
-    // thread writes the slots out in order as they fill.
+    // thread writes the slots out in order as they fill. A worker takes a file
+    // only within a window past the last one written, so that behind a slow
+    // file the workers wait rather than pile up results.
+    const size_t window = 4 * size_t(jobs);
     std::vector<std::unique_ptr<FileResult>> slots(entries.size());
     std::mutex mutex;
     std::condition_variable filled;
-    std::atomic<size_t> next{0};
+    std::condition_variable room;
+    size_t next = 0;    // the next file to take
+    size_t written = 0; // files taken to be written
     std::atomic<uint64_t> bytes{0};
     std::vector<std::thread> workers;
     for (unsigned n = 0; n < std::min<size_t>(jobs, entries.size()); ++n)
         workers.emplace_back(
             [&]
             {
-                for (size_t i; (i = next++) < entries.size();)
+                for (;;)
                 {
+                    size_t i;
+                    {
+                        std::unique_lock<std::mutex> lock(mutex);
+                        room.wait(lock, [&] { return next >= entries.size() || next - written < window; });
+                        i = next++;
+                    }
+                    if (i >= entries.size())
+                        break;
                     std::unique_ptr<FileResult> result(new FileResult(Examine(entries[i], games, options)));
                     bytes += result->id.digests.bytes;
                     std::lock_guard<std::mutex> lock(mutex);
@@ -318,7 +332,9 @@ int main(int argc, char** argv)
                 progress.Show(i, bytes);
             }
             result = std::move(slots[i]);
+            written = i + 1;
         }
+        room.notify_all();
         if (!result->error.empty())
         {
             progress.Clear();

@@ -11,6 +11,8 @@ const char* const kUsage = "Usage: corvane-identify [OPTION]... [PATH]...\n"
                            "                     the one installed with the program)\n"
                            "  -a, --all          digest every file, not only those whose first bytes say\n"
                            "                     WAD or zip\n"
+                           "  -L, --follow       follow symbolic links met inside folders (links named\n"
+                           "                     on the command line are always followed)\n"
                            "      --json         one JSON document: path, size, md5, sha1, crc32, status,\n"
                            "                     game, version, diagnosis for each file\n"
                            "      --digest       \"md5  path\" lines, as md5sum writes them\n"
@@ -77,6 +79,8 @@ Options ParseOptions(const std::vector<std::string>& args)
             o.search = true;
         else if (arg == "-a" || arg == "--all")
             o.all = true;
+        else if (arg == "-L" || arg == "--follow")
+            o.follow = true;
         else if (arg == "-v" || arg == "--verbose")
             o.verbose = true;
         else if (arg == "--json")

@@ -17,6 +17,7 @@ struct Options
     bool search = false;
     std::string list; // empty: the default lookup
     bool all = false;
+    bool follow = false; // follow symbolic links met inside folders
     bool verbose = false;
     Format format = Text;
     unsigned jobs = 0; // 0: one per core

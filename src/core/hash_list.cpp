@@ -1,8 +1,11 @@
 #include "hash_list.h"
 
+#include "regular_file.h"
+
 #include <wx/convauto.h>
 #include <wx/debug.h>
 #include <wx/fileconf.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/stream.h>
 #include <wx/wfstream.h>
@@ -810,8 +813,14 @@ HashList ReadHashList(wxInputStream& stream, const HashListLimits& limits)
 
 HashList ReadHashListFile(const wxString& path)
 {
-    // On a failed open the stream has already logged the toolkit's own error,
-    // and ReadHashList refuses it before building the reader on it.
-    wxFileInputStream stream(path);
+    int error = 0;
+    const int fd = OpenRegularFile(path, error);
+    if (fd < 0)
+    {
+        // In the words the toolkit's own file class uses.
+        wxLogError("can't open file '%s' (%s)", path, OpenErrorText(error));
+        return HashList();
+    }
+    wxFileInputStream stream(fd); // owns the descriptor
     return ReadHashList(stream);
 }

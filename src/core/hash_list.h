@@ -53,6 +53,6 @@ HashList ReadHashList(wxInputStream& stream, const HashListLimits& limits = Hash
 // that tests and benchmarks hold it to.
 HashList ReadHashListByToolkit(wxInputStream& stream, const HashListLimits& limits = HashListLimits());
 
-// Opens the file and reads it; a file that can't be opened gives NoMainGroup
-// after the toolkit has logged its own error about it.
+// Opens the file and reads it; a file that can't be opened, or isn't a
+// regular file, gives NoMainGroup after an error is logged about it.
 HashList ReadHashListFile(const wxString& path);

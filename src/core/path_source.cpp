@@ -1,17 +1,38 @@
 #include "path_source.h"
 
+#include "regular_file.h"
+
 #include <cerrno>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace
 {
 
-std::FILE* Open(const std::filesystem::path& path)
+std::FILE* Open(const std::filesystem::path& path, int& error)
 {
+    const int fd = OpenRegularFile(path, error);
+    if (fd < 0)
+        return nullptr;
 #ifdef _WIN32
-    return _wfopen(path.c_str(), L"rb");
+    std::FILE* file = _fdopen(fd, "rb");
 #else
-    return std::fopen(path.c_str(), "rb");
+    std::FILE* file = fdopen(fd, "rb");
 #endif
+    if (!file)
+    {
+        error = errno ? errno : EIO;
+#ifdef _WIN32
+        _close(fd);
+#else
+        close(fd);
+#endif
+    }
+    return file;
 }
 
 bool SeekTo(std::FILE* file, uint64_t offset)
@@ -42,13 +63,9 @@ uint64_t SizeOf(std::FILE* file)
 PathSource::PathSource(const std::filesystem::path& path)
     : m_file(nullptr), m_size(0), m_position(UINT64_MAX), m_error(0), m_readFailed(false)
 {
-    errno = 0;
-    m_file = Open(path);
+    m_file = Open(path, m_error);
     if (!m_file)
-    {
-        m_error = errno ? errno : EIO;
         return;
-    }
     // Reads come in large blocks or at scattered offsets: stdio's buffer
     // would only add a copy.
     std::setvbuf(m_file, nullptr, _IONBF, 0);

@@ -6,7 +6,8 @@
 #include <filesystem>
 
 // A file named by a native path: bytes on Unix, wide text on Windows, so that
-// a name that isn't valid text in any encoding can still be read.
+// a name that isn't valid text in any encoding can still be read. Only a
+// regular file is opened (see OpenRegularFile), by a path of any length.
 class PathSource : public ByteSource
 {
 public:
@@ -15,7 +16,8 @@ public:
     PathSource(const PathSource&) = delete;
     PathSource& operator=(const PathSource&) = delete;
 
-    // False when the file couldn't be opened; then errorNumber says why.
+    // False when the file couldn't be opened; then ErrorNumber says why:
+    // errno's value, or NotRegularFile (OpenErrorText gives the text).
     bool IsOpened() const;
     int ErrorNumber() const;
 

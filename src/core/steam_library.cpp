@@ -1,5 +1,7 @@
 #include "steam_library.h"
 
+#include "regular_file.h"
+
 #include <wx/file.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
@@ -274,12 +276,14 @@ KeyValues ReadKeyValuesFile(const wxString& path)
 {
     KeyValues result;
     wxLogNull quiet;
-    wxFile file;
-    if (!file.Open(path, wxFile::read))
+    int error = 0;
+    const int fd = OpenRegularFile(path, error);
+    if (fd < 0)
     {
-        result.problem = "can't be opened";
+        result.problem = error == NotRegularFile ? "not a regular file" : "can't be opened";
         return result;
     }
+    wxFile file(fd); // owns the descriptor
     const wxFileOffset length = file.Length();
     if (length < 0)
     {

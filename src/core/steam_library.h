@@ -41,8 +41,9 @@ struct KeyValues
 // deep, // comments and [$PLATFORM] conditions (skipped).
 KeyValues ParseKeyValues(const std::string& text, int maxDepth = KeyValues::MaxDepth);
 
-// Reads the file; one larger than KeyValues::MaxBytes, or that can't be read,
-// gives !ok with the reason and no entries.
+// Reads the file; one larger than KeyValues::MaxBytes, one that isn't a
+// regular file (a FIFO would never end), or one that can't be read, gives !ok
+// with the reason and no entries.
 KeyValues ReadKeyValuesFile(const wxString& path);
 
 // The library folders of the Steam installation at steamRoot: the root

@@ -147,6 +147,7 @@ class Identify(unittest.TestCase):
         code, out, _ = self.run_it("--help")
         self.assertEqual(code, 0)
         self.assertIn("Usage: corvane-identify", out)
+        self.assertIn("-L, --follow", out)
         code, out, _ = self.run_it("--version")
         self.assertEqual((code, out), (0, "corvane-identify (Corvane) 2.2\n"))
 
@@ -186,10 +187,52 @@ class Identify(unittest.TestCase):
         self.write("tree/doom.wad", DOOM)
         os.symlink("..", os.path.join(self.dir, "tree", "up"))
         os.symlink("doom.wad", os.path.join(self.dir, "tree", "again.wad"))
+        # Links in the tree are not followed: the file itself.
         code, out, err = self.run_it("tree")
         self.assertEqual(code, 0, err)
-        # Each real file once: the first path in sorted order.
+        self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "tree/doom.wad")])
+        # Followed, the loop ends and each real file comes once: the first
+        # path in sorted order.
+        code, out, err = self.run_it("--follow", "tree", "--jobs=1")
+        self.assertEqual((code, err), (0, ""))
         self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "tree/again.wad")])
+
+    def test_links_met_in_a_walk_are_followed_only_when_asked(self):
+        self.write("tree/doom.wad", DOOM)
+        self.write("outside/mod.wad", MOD)
+        self.write("outside/deeper/heretic.wad", HERETIC)
+        os.symlink(os.path.join(self.dir, "outside"), os.path.join(self.dir, "tree", "out"))
+        os.symlink(os.path.join(self.dir, "outside", "mod.wad"), os.path.join(self.dir, "tree", "mod-link.wad"))
+        os.symlink("/", os.path.join(self.dir, "tree", "root"))  # never /proc or /sys unless asked
+        os.symlink("none", os.path.join(self.dir, "tree", "dangling.wad"))
+        ok, mod, heretic = ("OK", "Doom 1.9"), ("NOT VALID", "mod (PWAD)"), ("OK", "Heretic 1.3")
+        cases = [
+            # arguments, expected (status, start of description, path)
+            (["tree"], [ok + ("tree/doom.wad",)]),
+            # Links named on the command line are followed; links inside them not.
+            (["tree/out"], [heretic + ("tree/out/deeper/heretic.wad",), mod + ("tree/out/mod.wad",)]),
+            (["tree/mod-link.wad"], [mod + ("tree/mod-link.wad",)]),
+        ]
+        for option in ("-L", "--follow"):
+            cases.append(([option, "tree/doom.wad", "tree/mod-link.wad", "tree/out"],
+                          [ok + ("tree/doom.wad",), mod + ("tree/mod-link.wad",),
+                           heretic + ("tree/out/deeper/heretic.wad",)]))
+        for args, rows in cases:
+            with self.subTest(args=args):
+                code, out, err = self.run_it(*args)
+                self.assertEqual(err, "")
+                self.assertEqual(code, 0 if all(r[0] == "OK" for r in rows) else 1)
+                got = self.lines(out)
+                self.assertEqual([(s, p) for s, _, p in got], [(s, p) for s, _, p in rows], out)
+                for (_, d, _), (_, gd, _) in zip(rows, got):
+                    self.assertTrue(gd.startswith(d), gd)
+        # Followed from the folder, the tree's links reach outside it; a
+        # dangling link is no error. "root" is left out: it would walk /.
+        os.remove(os.path.join(self.dir, "tree", "root"))
+        code, out, err = self.run_it("--follow", "tree")
+        self.assertEqual((code, err), (1, ""))
+        self.assertEqual([r[2] for r in self.lines(out)],
+                         ["tree/doom.wad", "tree/mod-link.wad", "tree/out/deeper/heretic.wad"])
 
     @unittest.skipUnless(os.geteuid() == 0 or True, "")
     def test_unreadable_file_is_an_error(self):
@@ -204,6 +247,68 @@ class Identify(unittest.TestCase):
         code, out, err = self.run_it("secret.wad", user=user)
         self.assertEqual(code, 2, out + err)
         self.assertIn("secret.wad: Permission denied", err)
+
+    def test_what_the_walk_cannot_reach_is_an_error(self):
+        """Run as another user, as root is let in everywhere; a folder it may
+        list but not enter, and one it may not even list."""
+        self.write("tree/doom.wad", DOOM)
+        self.write("tree/locked/secret.wad", DOOM)
+        user = "nobody" if os.geteuid() == 0 else None
+        os.chmod(self.dir, 0o755)
+        os.chmod(os.path.join(self.dir, "hashes.ini"), 0o644)
+        locked = os.path.join(self.dir, "tree", "locked")
+        cases = [
+            # mode of tree/locked for the user that runs, what stderr says
+            (0o744 if user else 0o644, "tree/locked/secret.wad: Permission denied"),
+            (0o700 if user else 0o300, "tree/locked: Permission denied"),
+        ]
+        try:
+            for mode, said in cases:
+                with self.subTest(mode=oct(mode)):
+                    os.chmod(locked, mode)
+                    code, out, err = self.run_it("tree", user=user)
+                    self.assertEqual(code, 2, out + err)
+                    self.assertEqual(err, "corvane-identify: %s\n" % said)
+                    self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "tree/doom.wad")])
+        finally:
+            os.chmod(locked, 0o755)
+
+    def test_a_path_longer_than_path_max_is_read(self):
+        """A chain of folders far deeper than the walk keeps open, with a
+        branch whose own path is already past PATH_MAX."""
+        name, levels, branch = "d" * 30, 220, 140
+        top = os.open(self.dir, os.O_RDONLY)
+        os.mkdir("tree", dir_fd=top)
+        fd = os.open("tree", os.O_RDONLY, dir_fd=top)
+        os.close(top)
+
+        def put(name, data, at):
+            f = os.open(name, os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=at)
+            os.write(f, data)
+            os.close(f)
+
+        for level in range(levels):
+            if level == branch:
+                os.mkdir("zz", dir_fd=fd)
+                zz = os.open("zz", os.O_RDONLY, dir_fd=fd)
+                put("doom.wad", DOOM, zz)
+                os.close(zz)
+            os.mkdir(name, dir_fd=fd)
+            deeper = os.open(name, os.O_RDONLY, dir_fd=fd)
+            os.close(fd)
+            fd = deeper
+        put("mod.wad", MOD, fd)
+        os.close(fd)
+        deep = "tree/" + (name + "/") * levels + "mod.wad"
+        side = "tree/" + (name + "/") * branch + "zz/doom.wad"
+        self.assertGreater(len(side), os.pathconf(self.dir, "PC_PATH_MAX"))
+        code, out, err = self.run_it("tree")
+        self.assertEqual((code, err), (1, ""))
+        self.assertEqual([(r[0], r[2]) for r in self.lines(out)], [("NOT VALID", deep), ("OK", side)])
+        # Named, as well as found.
+        code, out, err = self.run_it(deep)
+        self.assertEqual((code, err), (1, ""))
+        self.assertEqual([(r[0], r[2]) for r in self.lines(out)], [("NOT VALID", deep)])
 
     def test_many_empty_files(self):
         tree = os.path.join(self.dir, "many")
@@ -291,6 +396,46 @@ class Identify(unittest.TestCase):
         self.assertIn(b"b.wad: No such file or directory", err)
         # Its line says so too, in the place of its verdict.
         self.assertEqual([(r[0], r[2]) for r in self.lines(out.decode())], [("NOT VALID", "a.wad"), ("ERROR", "b.wad")])
+
+    def test_fifo_put_where_a_listed_file_was_is_refused(self):
+        self.write("dir/b.wad", DOOM)
+        self.big_sparse("dir/a.wad")
+        proc = subprocess.Popen([PROGRAM, "--jobs=1", "dir"], cwd=self.dir, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        import time
+        time.sleep(0.5)  # the folder is walked; a.wad is being read
+        os.remove(os.path.join(self.dir, "dir", "b.wad"))
+        os.mkfifo(os.path.join(self.dir, "dir", "b.wad"))
+        try:
+            out, err = proc.communicate(timeout=120)
+        finally:
+            proc.kill()
+        self.assertEqual((proc.returncode, err), (2, b"corvane-identify: dir/b.wad: not a regular file\n"))
+        self.assertEqual([(r[0], r[2]) for r in self.lines(out.decode())],
+                         [("NOT VALID", "dir/a.wad"), ("ERROR", "dir/b.wad")])
+
+    def test_results_behind_a_slow_file_wait_in_a_bounded_window(self):
+        """Lines keep the order of the arguments, so the results of 20,000
+        files behind a slow one wait; they may not all be held at once. The
+        peak memory with the slow file first is held to that with it last."""
+        lumps = 250  # each result holds the WAD's directory: about 10 KB
+        entries = b"".join(struct.pack("<ii8s", 12, 0, b"L%07d" % n) for n in range(lumps))
+        os.makedirs(os.path.join(self.dir, "small"))
+        for n in range(20000):
+            with open(os.path.join(self.dir, "small", "%05d.wad" % n), "wb") as f:
+                f.write(struct.pack("<4sii", b"PWAD", lumps, 12) + entries)
+        self.big_sparse("slow.wad")
+        peak = {}
+        for order in (("small", "slow.wad"), ("slow.wad", "small")):
+            proc = subprocess.Popen([PROGRAM, "--jobs=2"] + list(order), cwd=self.dir, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.PIPE)
+            err = proc.stderr.read()
+            proc.stderr.close()
+            _, status, usage = os.wait4(proc.pid, 0)
+            proc.returncode = os.waitstatus_to_exitcode(status)
+            self.assertEqual((proc.returncode, err), (1, b""))
+            peak[order[0]] = usage.ru_maxrss
+        self.assertLess(peak["slow.wad"], 3 * peak["small"], peak)
 
     def test_progress_only_on_a_terminal(self):
         self.big_sparse("a.wad")
@@ -423,6 +568,64 @@ class Search(unittest.TestCase):
                 err = run(wadpath, verbose)
                 self.assertTrue(err.endswith(said), err)
                 self.assertEqual(": looking in %s (" % empty in err, verbose, err)
+
+    def search(self, user=None, **variables):
+        """--search with only the made-up home's places (and the system's)."""
+        list_file = self.put("list/hashes.ini", LIST.encode())
+        env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "none"),
+                   XDG_DATA_DIRS=os.path.join(self.home, "none"), DOOMWADPATH="", DOOMWADDIR="")
+        env.update(variables)
+        command = [PROGRAM, "--search", "--list", list_file]
+        if user:
+            command = ["setpriv", "--reuid=" + user, "--regid=nogroup", "--clear-groups"] + command
+        done = subprocess.run(command, env=env, cwd=self.home, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=60)
+        out = done.stdout.decode()
+        rows = [(line[:9].strip(), line.rpartition("  ")[2][len(self.home) + 1:])
+                for line in out.splitlines() if self.home in line]
+        return done.returncode, rows, done.stderr.decode()
+
+    def test_steam_files_that_are_fifos_do_not_hang(self):
+        steam = os.path.join(self.home, ".local", "share", "Steam")
+        self.put(".local/share/Steam/steamapps/common/Ultimate Doom/base/DOOM.WAD", DOOM)
+        os.makedirs(os.path.join(steam, "config"))
+        for fifo in ("config/libraryfolders.vdf", "steamapps/libraryfolders.vdf", "steamapps/appmanifest_2280.acf"):
+            os.mkfifo(os.path.join(steam, fifo))
+        # The files are passed over as unreadable; the library's usual folder is still searched.
+        code, rows, err = self.search()
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(rows, [("OK", ".local/share/Steam/steamapps/common/Ultimate Doom/base/DOOM.WAD")])
+
+    def test_links_in_a_place_are_followed(self):
+        """A place's folder may be a link (a library moved to another disk),
+        and so may the files in it (IWADs linked into an engine's folder)."""
+        self.put("elsewhere/wads/doom.wad", DOOM)
+        self.put("elsewhere/mod.wad", MOD)
+        self.put("elsewhere/readme.txt", b"not a game file")
+        os.symlink(os.path.join(self.home, "elsewhere", "wads"), os.path.join(self.home, "wads"))
+        os.symlink(os.path.join(self.home, "elsewhere", "mod.wad"), os.path.join(self.home, "wads", "mod.wad"))
+        os.symlink("/dev/zero", os.path.join(self.home, "wads", "zero.wad"))  # passed over, as a FIFO would be
+        code, rows, err = self.search(DOOMWADDIR=os.path.join(self.home, "wads"))
+        self.assertEqual((code, err), (1, ""))
+        self.assertEqual(rows, [("OK", "wads/doom.wad"), ("NOT VALID", "wads/mod.wad")])
+
+    def test_errors_inside_a_place_are_reported(self):
+        # As another user when root, who is let in everywhere.
+        user = "nobody" if os.geteuid() == 0 else None
+        self.put("wads/doom.wad", DOOM)
+        wads = os.path.join(self.home, "wads")
+        os.chmod(self.home, 0o755)
+        os.chmod(wads, 0o744 if user else 0o644)  # listed, not entered
+        try:
+            code, rows, err = self.search(user=user, DOOMWADDIR=wads)
+        finally:
+            os.chmod(wads, 0o755)
+        self.assertEqual((code, rows), (2, []))
+        self.assertIn("wads/doom.wad: Permission denied", err)
+        # A place that isn't there is passed over quietly.
+        code, rows, err = self.search(DOOMWADDIR=os.path.join(self.home, "none"))
+        self.assertEqual((code, rows), (0, []))
+        self.assertNotIn(self.home, err)
 
 
 @unittest.skipUnless(os.path.isfile(FREEDOOM2), "the real IWADs were not fetched")

@@ -60,6 +60,9 @@ class IdentifyUnderWine(unittest.TestCase):
             (["readme.txt"], ["NOT A WAD  not a WAD file"], 1),
             # In path order: the non-ASCII folder after mod.wad.
             (["."], ["NOT VALID  mod (PWAD)", "OK         Doom 1.9"], 1),
+            # Following links changes nothing in a tree without links.
+            (["--follow", "."], ["NOT VALID  mod (PWAD)", "OK         Doom 1.9"], 1),
+            (["-L", "mod.wad"], ["NOT VALID  mod (PWAD) for Doom II"], 1),
             (["none.wad"], [], 2),
             (["--frobnicate"], [], 2),
         ]
