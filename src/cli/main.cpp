@@ -159,6 +159,11 @@ FileResult Examine(const FileList::Entry& entry, const std::vector<GameEntry>& g
     how.headerFirst = !options.all && !(options.format == Options::Digest && entry.named);
     how.withReportDigests = options.format == Options::Json;
     result.id = Identify(source, games, how);
+    // The verdict and its words are made: the directory (up to a few MB for a
+    // hostile WAD) and its maps would only wait in memory until the line is
+    // written.
+    std::vector<WadLump>().swap(result.id.facts.wad.lumps);
+    std::vector<std::string>().swap(result.id.facts.game.maps);
     if (result.id.status == Identification::Unreadable)
         result.error = source.ReadFailed() && source.ErrorNumber() ? std::strerror(source.ErrorNumber())
                                                                    : "the file changed while it was read";
@@ -283,8 +288,9 @@ int main(int argc, char** argv)
     // Workers take the files in order and leave each result in its slot; this
     // thread writes the slots out in order as they fill. A worker takes a file
     // only within a window past the last one written, so that behind a slow
-    // file the workers wait rather than pile up results.
-    const size_t window = 4 * size_t(jobs);
+    // file the workers wait rather than pile up results; a waiting result
+    // holds little, so the window lets them work on well ahead.
+    const size_t window = 256 + 4 * size_t(jobs);
     std::vector<std::unique_ptr<FileResult>> slots(entries.size());
     std::mutex mutex;
     std::condition_variable filled;

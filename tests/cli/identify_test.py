@@ -418,7 +418,7 @@ class Identify(unittest.TestCase):
         """Lines keep the order of the arguments, so the results of 20,000
         files behind a slow one wait; they may not all be held at once. The
         peak memory with the slow file first is held to that with it last."""
-        lumps = 250  # each result holds the WAD's directory: about 10 KB
+        lumps = 250  # a result drops the directory it was judged by, and keeps about 1.5 KB
         entries = b"".join(struct.pack("<ii8s", 12, 0, b"L%07d" % n) for n in range(lumps))
         os.makedirs(os.path.join(self.dir, "small"))
         for n in range(20000):
@@ -435,7 +435,8 @@ class Identify(unittest.TestCase):
             proc.returncode = os.waitstatus_to_exitcode(status)
             self.assertEqual((proc.returncode, err), (1, b""))
             peak[order[0]] = usage.ru_maxrss
-        self.assertLess(peak["slow.wad"], 3 * peak["small"], peak)
+        # Held all at once, the 20,000 results would more than treble the peak.
+        self.assertLess(peak["slow.wad"], 2 * peak["small"], peak)
 
     def test_progress_only_on_a_terminal(self):
         self.big_sparse("a.wad")
