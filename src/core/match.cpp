@@ -14,20 +14,21 @@ bool ParseDigest(const wxString& text, uint64_t& high, uint64_t& low)
     if (text.length() != 32)
         return false;
     high = low = 0;
-    size_t i = 0;
-    for (wxUniChar c : text)
+    // Code units: a digit of a digest is one in every form of the text.
+    const wxStringCharType* units = text.wx_str();
+    for (size_t i = 0; i < 32; ++i)
     {
-        const wxUniChar::value_type ch = c.GetValue();
+        const wxStringCharType c = units[i];
         unsigned value;
-        if (ch >= '0' && ch <= '9')
-            value = ch - '0';
-        else if (ch >= 'a' && ch <= 'f')
-            value = ch - 'a' + 10;
-        else if (ch >= 'A' && ch <= 'F')
-            value = ch - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            value = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            value = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            value = c - 'A' + 10;
         else
             return false;
-        uint64_t& half = i++ < 16 ? high : low;
+        uint64_t& half = i < 16 ? high : low;
         half = (half << 4) | value;
     }
     return true;
@@ -50,6 +51,10 @@ std::vector<DigestMatch> FindMatches(const std::vector<GameEntry>& games, const 
 
 DigestIndex::DigestIndex(const std::vector<GameEntry>& games) : m_games(games)
 {
+    size_t versions = 0;
+    for (const GameEntry& game : games)
+        versions += game.versions.size();
+    m_entries.reserve(versions);
     // A stored hash that isn't a digest can't equal one, and a digest is all
     // that is looked up here.
     for (size_t g = 0; g < games.size(); ++g)
