@@ -6,14 +6,13 @@
 // LOOKUPS (default 1,000) digests, half of them in the list; the walk is timed
 // on the first WALKS of them (default all) and its time per lookup compared.
 #include "match.h"
+#include "process_memory.h"
 
 #include <wx/init.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,18 +25,6 @@ using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
-long StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t len = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, len, field) == 0 && line[len] == ':')
-            return std::stol(line.substr(len + 1));
-    return -1;
 }
 
 wxString RandomDigest(std::mt19937_64& random, bool lower)
