@@ -14,7 +14,7 @@ bool ParseDigest(const wxString& text, uint64_t& high, uint64_t& low)
     if (text.length() != 32)
         return false;
     high = low = 0;
-    // Code units: a digit of a digest is one in every form of the text.
+    // The string's own units: a digit is one unit in any form the toolkit keeps.
     const wxStringCharType* units = text.wx_str();
     for (size_t i = 0; i < 32; ++i)
     {
