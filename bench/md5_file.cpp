@@ -1,31 +1,12 @@
 // Digests one file with wxMD5 as the program does, and reports the time of
 // GetDigest and the process's memory before and at its peak.
 #include "md5.h"
+#include "process_memory.h"
 
 #include <wx/init.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <string>
-
-namespace
-{
-
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
-long StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t len = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, len, field) == 0 && line[len] == ':')
-            return std::stol(line.substr(len + 1));
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

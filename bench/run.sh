@@ -15,7 +15,11 @@
 #   5. a hash list of 10,000 games of 10 versions each: ReadHashListFile
 #      against the toolkit's INI reader alone (goal: <= 0.3 s), and the window
 #      that lists it appearing, from the process start (goal: <= 0.8 s), with
-#      its steps, the list read either way.
+#      its steps, the list read either way;
+#   6. 1,000 digests looked up in a list of 2,000,000 versions: the index that
+#      corvane-identify builds once, against a walk of the whole list for each
+#      (FindMatches); the two must give the same matches. One run: it is
+#      1,000 lookups, and the walks alone take minutes.
 # Ratios are min/median/max over RUNS runs (default 7) on a file of SIZE_MIB
 # MiB (default 1024), made afresh in a temporary folder and removed after.
 set -euo pipefail
@@ -27,7 +31,7 @@ build=${BUILD_DIR:-$root/build-bench}
 "$root/scripts/deps.sh" test
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BENCH=ON -DCORVANE_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target corvane_md5_file corvane_md5_window corvane_check_window corvane-identify \
-  corvane_hash_list_load >/dev/null
+  corvane_hash_list_load corvane_match_lookup >/dev/null
 digest_bin=$build/bench/corvane_md5_file
 window_bin=$build/bench/corvane_md5_window
 check_bin=$build/bench/corvane_check_window
@@ -192,3 +196,7 @@ printf '   step by step, toolkit reader      %s\n' "$(appears "$tmp/list/toolkit
 echo "   the steps of the last run:"
 echo "     ReadHashListFile: $(tail -n 1 "$tmp/list/plain.txt")"
 echo "     toolkit reader:   $(tail -n 1 "$tmp/list/toolkit.txt")"
+
+echo
+echo "== 6. 1,000 digest lookups in a list of 2,000,000 versions: the index against a walk of the list, one run =="
+"$build/bench/corvane_match_lookup" 2000000 1000 | sed 's/^/   /'

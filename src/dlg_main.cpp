@@ -7,6 +7,7 @@
 #include "md5.h"
 #include "report.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checklst.h>
 #include <wx/clipbrd.h>
@@ -139,7 +140,20 @@ void dlgMain::ShowNotValid(const wxString& path, const wxString& digest)
     ReportInput report;
     report.path = path;
     report.md5 = digest;
-    report.facts = ReadFileFacts(path);
+    // A zip's members are inflated to be digested, which takes as long as a
+    // digest of their unpacked size: the event loop runs meanwhile, as it does
+    // during the check's own digest, and a closed window stops the reading.
+    wxWeakRef<dlgMain> self(this);
+    m_checking = true;
+    report.facts = ReadFileFacts(path,
+                                 [&self]
+                                 {
+                                     wxTheApp->Yield();
+                                     return bool(self);
+                                 });
+    if (!self)
+        return;
+    m_checking = false;
     report.diagnosis = Diagnose(report.facts, m_games);
 
     wxMessageDialog box(nullptr, "This IWAD is NOT valid!", "Corvane", wxOK | wxHELP | wxICON_WARNING);
@@ -149,7 +163,6 @@ void dlgMain::ShowNotValid(const wxString& path, const wxString& digest)
     if (box.ShowModal() != wxID_HELP)
         return;
 
-    wxWeakRef<dlgMain> self(this);
     wxBusyCursor busy;
     m_checking = true;
     report.digests = ComputeReportDigests(path, true);

@@ -142,7 +142,7 @@ bool LoadList(const fs::path& path, std::vector<GameEntry>& games)
     return true;
 }
 
-FileResult Examine(const FileList::Entry& entry, const std::vector<GameEntry>& games, const Options& options)
+FileResult Examine(const FileList::Entry& entry, const DigestIndex& index, const Options& options)
 {
     FileResult result;
     result.path = entry.path;
@@ -158,7 +158,7 @@ FileResult Examine(const FileList::Entry& entry, const std::vector<GameEntry>& g
     // whatever it holds.
     how.headerFirst = !options.all && !(options.format == Options::Digest && entry.named);
     how.withReportDigests = options.format == Options::Json;
-    result.id = Identify(source, games, how);
+    result.id = Identify(source, index, how);
     // The verdict and its words are made: the directory (up to a few MB for a
     // hostile WAD) and its maps would only wait in memory until the line is
     // written.
@@ -282,6 +282,7 @@ int main(int argc, char** argv)
     }
 
     const std::vector<FileList::Entry>& entries = files.Entries();
+    const DigestIndex index(games);
     const unsigned jobs =
         options.jobs ? options.jobs : std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
 
@@ -313,7 +314,7 @@ int main(int argc, char** argv)
                     }
                     if (i >= entries.size())
                         break;
-                    std::unique_ptr<FileResult> result(new FileResult(Examine(entries[i], games, options)));
+                    std::unique_ptr<FileResult> result(new FileResult(Examine(entries[i], index, options)));
                     bytes += result->id.digests.bytes;
                     std::lock_guard<std::mutex> lock(mutex);
                     slots[i] = std::move(result);

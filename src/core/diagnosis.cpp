@@ -4,6 +4,7 @@
 #include "nearest_release.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -150,26 +151,27 @@ void DiagnoseWad(const FileFacts& facts, const std::vector<GameEntry>& games, Di
 }
 
 // "Doom II 1.9" when the member is a known release, else empty.
-wxString KnownAs(const ZipMember& member, const std::vector<GameEntry>& games)
+wxString KnownAs(const ZipMember& member, const DigestIndex& index)
 {
     if (member.md5.empty())
         return wxString();
-    const std::vector<DigestMatch> matches = FindMatches(games, member.md5);
+    const std::vector<DigestMatch> matches = index.Find(member.md5);
     return matches.empty() ? wxString() : matches.front().name + " " + matches.front().version;
 }
 
-wxString MemberLine(const ZipMember& member, const std::vector<GameEntry>& games)
+wxString MemberLine(const ZipMember& member, const DigestIndex& index)
 {
     const wxString head = member.name + " (" + Bytes(member.size) + ")";
     if (member.md5.empty())
         return head + " can't be checked: " + member.problem + ".";
-    const wxString release = KnownAs(member, games);
+    const wxString release = KnownAs(member, index);
     if (release.empty())
         return head + " matches no known release.";
     return head + " is " + release + ".";
 }
 
-void DiagnoseZip(const ZipListing& zip, const std::vector<GameEntry>& games, Diagnosis& d)
+void DiagnoseZip(const ZipListing& zip, const std::vector<GameEntry>& games, const DigestIndex* index,
+                 Diagnosis& d)
 {
     if (!zip.readable)
     {
@@ -183,11 +185,16 @@ void DiagnoseZip(const ZipListing& zip, const std::vector<GameEntry>& games, Dia
                           ").");
         return;
     }
+    // Up to 64 members, each looked up twice: one index rather than a walk of
+    // the whole table for each.
+    std::optional<DigestIndex> own;
+    if (!index)
+        index = &own.emplace(games);
     d.lines.push_back("A ZIP archive, not a WAD: take the WAD file out of it and check that. Inside:");
     d.summary = "ZIP archive:";
     for (size_t i = 0; i < zip.wads.size(); ++i)
     {
-        const wxString release = KnownAs(zip.wads[i], games);
+        const wxString release = KnownAs(zip.wads[i], *index);
         d.summary += (i ? "; " : " ") + zip.wads[i].name + (release.empty() ? " unknown" : " is " + release);
     }
     if (zip.skippedWads)
@@ -196,7 +203,7 @@ void DiagnoseZip(const ZipListing& zip, const std::vector<GameEntry>& games, Dia
     const uint64_t total = zip.wads.size() + zip.skippedWads;
     const size_t shown = total > 3 ? 2 : zip.wads.size();
     for (size_t i = 0; i < shown; ++i)
-        d.lines.push_back(MemberLine(zip.wads[i], games));
+        d.lines.push_back(MemberLine(zip.wads[i], *index));
     if (shown < total)
         d.lines.push_back(L"\u2026 and " + Plural(total - shown, "more WAD file", "more WAD files") + ".");
 }
@@ -236,7 +243,7 @@ wxString GroupDigits(unsigned long long number)
     return text;
 }
 
-Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games)
+Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games, const DigestIndex* index)
 {
     Diagnosis d;
     switch (facts.kind)
@@ -247,7 +254,7 @@ Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games)
         break;
     case FileFacts::Zip:
         d.kind = "ZIP archive";
-        DiagnoseZip(facts.zip, games, d);
+        DiagnoseZip(facts.zip, games, index, d);
         break;
     case FileFacts::SevenZip:
         d.kind = "7-Zip archive";

@@ -2,6 +2,7 @@
 
 #include "file_facts.h"
 #include "game_entry.h"
+#include "match.h"
 
 #include <wx/string.h>
 
@@ -20,7 +21,10 @@ struct Diagnosis
     wxString summary;
 };
 
-Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games);
+// The members of a zip are looked up in the index, which must be of the same
+// games; without one, an index is built for them.
+Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games,
+                   const DigestIndex* index = nullptr);
 
 // 28544136 as "28,544,136": sizes read more easily grouped.
 wxString GroupDigits(unsigned long long number);

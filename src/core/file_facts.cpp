@@ -30,7 +30,7 @@ bool IsDehacked(ByteSource& source)
 
 } // namespace
 
-FileFacts ReadFileFacts(ByteSource& source)
+FileFacts ReadFileFacts(ByteSource& source, const BlockCallback& onBlock)
 {
     FileFacts facts;
     facts.size = source.Size();
@@ -55,7 +55,7 @@ FileFacts ReadFileFacts(ByteSource& source)
              StartsWith(h, 0, "PK\x07\x08", 4))
     {
         facts.kind = FileFacts::Zip;
-        facts.zip = ReadZip(source);
+        facts.zip = ReadZip(source, ZipLimits(), onBlock);
     }
     else if (StartsWith(h, 0, "7z\xBC\xAF\x27\x1C", 6))
         facts.kind = FileFacts::SevenZip;
@@ -70,10 +70,10 @@ FileFacts ReadFileFacts(ByteSource& source)
     return facts;
 }
 
-FileFacts ReadFileFacts(const wxString& path)
+FileFacts ReadFileFacts(const wxString& path, const BlockCallback& onBlock)
 {
     FileSource source(path);
     if (!source.IsOpened())
         return FileFacts();
-    return ReadFileFacts(source);
+    return ReadFileFacts(source, onBlock);
 }

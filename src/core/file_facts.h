@@ -1,5 +1,6 @@
 #pragma once
 
+#include "block_callback.h"
 #include "byte_source.h"
 #include "game_guess.h"
 #include "wad_reader.h"
@@ -34,5 +35,7 @@ struct FileFacts
     ZipListing zip;
 };
 
-FileFacts ReadFileFacts(ByteSource& source);
-FileFacts ReadFileFacts(const wxString& path);
+// onBlock is called after each block of a long read (the members of a zip);
+// when it returns false, the reading stops and the facts are incomplete.
+FileFacts ReadFileFacts(ByteSource& source, const BlockCallback& onBlock = BlockCallback());
+FileFacts ReadFileFacts(const wxString& path, const BlockCallback& onBlock = BlockCallback());

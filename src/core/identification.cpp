@@ -1,7 +1,6 @@
 #include "identification.h"
 
-Identification Identify(ByteSource& source, const std::vector<GameEntry>& games,
-                        const IdentifyOptions& options)
+Identification Identify(ByteSource& source, const DigestIndex& index, const IdentifyOptions& options)
 {
     Identification id;
     id.facts = ReadFileFacts(source);
@@ -13,7 +12,7 @@ Identification Identify(ByteSource& source, const std::vector<GameEntry>& games,
         id.digests = DigestSource(source, options.withReportDigests);
         if (!id.digests.ok)
             return id;
-        id.matches = FindMatches(games, id.digests.md5);
+        id.matches = index.Find(id.digests.md5);
         if (!id.matches.empty())
         {
             id.status = Identification::Known;
@@ -21,6 +20,6 @@ Identification Identify(ByteSource& source, const std::vector<GameEntry>& games,
         }
     }
     id.status = gameFile ? Identification::NotValid : Identification::NotAWad;
-    id.diagnosis = Diagnose(id.facts, games);
+    id.diagnosis = Diagnose(id.facts, index.Games(), &index);
     return id;
 }

@@ -35,5 +35,5 @@ struct IdentifyOptions
 };
 
 // Reads the file's structure, digests it and looks the digest up.
-Identification Identify(ByteSource& source, const std::vector<GameEntry>& games,
-                        const IdentifyOptions& options);
+// The index is built once for the many files of a run (see DigestIndex).
+Identification Identify(ByteSource& source, const DigestIndex& index, const IdentifyOptions& options);

@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <vector>
 
 // A version of a game whose stored digest equals a file's digest.
@@ -17,3 +18,27 @@ struct DigestMatch
 // games from first to last, each game's versions from first to last. An empty
 // digest matches nothing, not even an empty hash.
 std::vector<DigestMatch> FindMatches(const std::vector<GameEntry>& games, const wxString& digest);
+
+// The table's versions sorted by digest, built once for many lookups: Find
+// gives what FindMatches gives, in the same order, without a walk of the
+// whole table. Holds a reference to the games, which must outlive it.
+class DigestIndex
+{
+public:
+    explicit DigestIndex(const std::vector<GameEntry>& games);
+
+    std::vector<DigestMatch> Find(const wxString& digest) const;
+    const std::vector<GameEntry>& Games() const { return m_games; }
+
+private:
+    struct Entry
+    {
+        uint64_t high;
+        uint64_t low;
+        uint32_t game;
+        uint32_t version;
+    };
+
+    const std::vector<GameEntry>& m_games;
+    std::vector<Entry> m_entries; // by digest, then in table order
+};

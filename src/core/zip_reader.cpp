@@ -1,5 +1,6 @@
 #include "zip_reader.h"
 
+#include "diagnosis.h"
 #include "md5_functions.h"
 
 #include <zlib.h>
@@ -396,8 +397,10 @@ private:
 
 const wxString kReadFailed = "damaged (the data is cut short or unreadable)";
 const wxString kTooLong = "damaged (the data is longer than its declared size)";
+const wxString kStopped = "not read: stopped";
 
-wxString CopyStored(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64_t size, Digest& digest)
+wxString CopyStored(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64_t size, Digest& digest,
+                    const BlockCallback& onBlock)
 {
     std::vector<unsigned char> buffer(kBlockSize);
     uint64_t left = size;
@@ -409,12 +412,14 @@ wxString CopyStored(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64
         digest.Add(buffer.data(), n, size);
         at += n;
         left -= n;
+        if (onBlock && !onBlock())
+            return kStopped;
     }
     return wxString();
 }
 
 wxString Inflate(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64_t packedSize, uint64_t size,
-                 Digest& digest)
+                 Digest& digest, const BlockCallback& onBlock)
 {
     z_stream z;
     std::memset(&z, 0, sizeof z);
@@ -449,6 +454,11 @@ wxString Inflate(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64_t 
             problem = kTooLong;
             break;
         }
+        if (onBlock && !onBlock())
+        {
+            problem = kStopped;
+            break;
+        }
         if (rc == Z_STREAM_END)
             break;
         if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT || rc == Z_STREAM_ERROR)
@@ -480,7 +490,7 @@ struct Span
 };
 
 wxString ReadMember(ByteSource& source, uint64_t sourceSize, const WadEntry& e, const ZipLimits& limits,
-                    std::vector<Span>& taken, wxString& md5)
+                    const BlockCallback& onBlock, std::vector<Span>& taken, wxString& md5)
 {
     if (e.flags & kFlagEncrypted)
         return "encrypted";
@@ -492,6 +502,13 @@ wxString ReadMember(ByteSource& source, uint64_t sourceSize, const WadEntry& e, 
         return "larger than " + SizeText(limits.maxMemberSize);
     if (e.method == 0 && e.packedSize != e.size)
         return "damaged (a stored member's two sizes differ)";
+    // Deflate packs a run of one byte about 1,030 to 1 at best, a real WAD to
+    // a half or a third: a member declared to grow more than the bound is a
+    // zip bomb, made to cost time. Inflating stops at the declared size, so
+    // declaring less gets no further.
+    if (limits.maxRatio > 0 && e.size > 0 && e.packedSize <= (e.size - 1) / limits.maxRatio)
+        return "it would inflate to over " + GroupDigits(limits.maxRatio) +
+               " times its packed size, as a zip bomb does";
 
     unsigned char local[kLocalSize];
     if (!ReadExact(source, sourceSize, e.localOffset, local, sizeof local) || Get32(local) != kLocalSignature)
@@ -510,8 +527,8 @@ wxString ReadMember(ByteSource& source, uint64_t sourceSize, const WadEntry& e, 
 
     Digest digest;
     const wxString problem = e.method == 0
-                                 ? CopyStored(source, sourceSize, dataAt, e.size, digest)
-                                 : Inflate(source, sourceSize, dataAt, e.packedSize, e.size, digest);
+                                 ? CopyStored(source, sourceSize, dataAt, e.size, digest, onBlock)
+                                 : Inflate(source, sourceSize, dataAt, e.packedSize, e.size, digest, onBlock);
     if (!problem.empty())
         return problem;
     if (digest.Total() != e.size)
@@ -525,7 +542,7 @@ wxString ReadMember(ByteSource& source, uint64_t sourceSize, const WadEntry& e, 
 
 } // namespace
 
-ZipListing ReadZip(ByteSource& source, const ZipLimits& limits)
+ZipListing ReadZip(ByteSource& source, const ZipLimits& limits, const BlockCallback& onBlock)
 {
     ZipListing listing;
     const uint64_t sourceSize = source.Size();
@@ -606,13 +623,15 @@ ZipListing ReadZip(ByteSource& source, const ZipLimits& limits)
     listing.entries = count;
 
     std::vector<Span> taken;
+    bool stopped = false;
     for (const WadEntry& e : wads)
     {
         ZipMember m;
         m.name = e.name;
         m.size = e.size;
         m.packedSize = e.packedSize;
-        m.problem = ReadMember(source, sourceSize, e, limits, taken, m.md5);
+        m.problem = stopped ? kStopped : ReadMember(source, sourceSize, e, limits, onBlock, taken, m.md5);
+        stopped = m.problem == kStopped;
         listing.wads.push_back(m);
     }
     return listing;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "block_callback.h"
 #include "byte_source.h"
 
 #include <wx/string.h>
@@ -15,18 +16,19 @@ struct ZipMember
     uint64_t packedSize = 0; // compressed size
     wxString md5;            // MD5 of the inflated bytes, 32 upper-case hex digits; empty when not read
     wxString problem;        // why md5 is empty: "encrypted", "compressed with method 14 (LZMA)",
-                             // "damaged (CRC-32 mismatch)", "larger than 2 GiB", ...
+                             // "damaged (CRC-32 mismatch)", "larger than 2 GiB", "it would inflate
+                             // to over 1,000 times its packed size, as a zip bomb does", ...
 };
 
 // What the central directory of a zip archive says.
 struct ZipListing
 {
-    bool readable = false;         // the end record and central directory were found and sane
-    wxString problem;              // why not, for the diagnosis: "no central directory: the archive is
-                                   // damaged or cut short", "split over several disks", ...
-    uint64_t entries = 0;          // members of any kind
-    std::vector<ZipMember> wads;   // the ".wad" members, in central-directory order
-    uint64_t skippedWads = 0;      // further ".wad" members past ZipLimits::maxWads, not listed
+    bool readable = false;       // the end record and central directory were found and sane
+    wxString problem;            // why not, for the diagnosis: "no central directory: the archive is
+                                 // damaged or cut short", "split over several disks", ...
+    uint64_t entries = 0;        // members of any kind
+    std::vector<ZipMember> wads; // the ".wad" members, in central-directory order
+    uint64_t skippedWads = 0;    // further ".wad" members past ZipLimits::maxWads, not listed
 };
 
 struct ZipLimits
@@ -34,10 +36,14 @@ struct ZipLimits
     uint64_t centralDirectoryBytes = 16u << 20; // read at most this much directory
     size_t maxWads = 64;                        // digest at most this many .wad members
     uint64_t maxMemberSize = uint64_t(2) << 30; // don't inflate a member larger than this
+    uint64_t maxRatio = 1000;                   // nor one declared to grow more times than this
 };
 
 // Reads the archive's end record and central directory with bounded reads,
 // and inflates each .wad member (stored or deflated) through zlib to take its
 // MD5, checking the member's CRC-32. Never reads the archive whole into memory
-// and never writes to disk.
-ZipListing ReadZip(ByteSource& source, const ZipLimits& limits = ZipLimits());
+// and never writes to disk. A member never inflates past the size its
+// directory entry declares. onBlock is called after each block of a member;
+// when it returns false, the members not yet read are "not read: stopped".
+ZipListing ReadZip(ByteSource& source, const ZipLimits& limits = ZipLimits(),
+                   const BlockCallback& onBlock = BlockCallback());

@@ -347,6 +347,24 @@ class Identify(unittest.TestCase):
         code, out, _ = self.run_it("--json", "--", "none.wad")
         self.assertEqual((code, json.loads(out)), (2, []))
 
+    def test_zip_bomb_member_is_named_not_inflated_in_every_mode(self):
+        # 1 MiB of zeros deflates about 1,030 to 1: over the bound.
+        with zipfile.ZipFile(os.path.join(self.dir, "bomb.zip"), "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+            z.writestr("DOOM2.WAD", bytes(1 << 20))
+            z.writestr("DOOM.WAD", DOOM)
+        bomb = "DOOM2.WAD (1,048,576 bytes) can't be checked: it would inflate to over 1,000 times its " \
+               "packed size, as a zip bomb does."
+        for args in ([], ["--all"], ["--digest"], ["--json"]):
+            with self.subTest(args=args):
+                code, out, err = self.run_it(*args, "bomb.zip")
+                self.assertEqual((code, err), (1, ""))
+                if args == ["--json"]:
+                    diagnosis = json.loads(out)[0]["diagnosis"]
+                    self.assertIn(bomb, diagnosis)
+                    self.assertIn("DOOM.WAD (12 bytes) is Doom 1.9.", diagnosis)
+                else:
+                    self.assertEqual(len(out.splitlines()), 1, out)
+
     def test_digest_lines_pass_md5sum_check(self):
         self.write("doom.wad", DOOM)
         self.write("back\\slash.wad", MOD)

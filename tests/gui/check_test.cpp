@@ -14,6 +14,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -308,8 +310,35 @@ protected:
                      });
         m_timer.StartOnce(20);
     }
+    // A zip whose member takes many reads to digest, after the file's own digest.
+    wxString BigZip() { return Wad(StoredZip({{"DOOM2.WAD", std::string(4 << 20, 'x')}}), "big.zip"); }
+    // Runs action once, from the event loop, at the first read after the
+    // check's digest has read the file to its end: the box's read of the
+    // file's facts.
+    void AfterTheDigest(ReadPlan& plan, std::function<void()> action)
+    {
+        plan.onRead = [this, &plan, action](size_t)
+        {
+            ++m_reads;
+            const bool digested = std::any_of(plan.calls.begin(), plan.calls.end(),
+                                              [](const ReadPlan::Call& c) { return c.result == 0; });
+            if (m_posted || !digested)
+                return;
+            m_posted = true;
+            wxTheApp->CallAfter(
+                [this, action]
+                {
+                    ++m_fired;
+                    m_readsThen = m_reads;
+                    action();
+                });
+        };
+    }
     wxTimer m_timer;
     int m_fired = 0;
+    bool m_posted = false;
+    size_t m_reads = 0;     // reads of the file so far
+    size_t m_readsThen = 0; // when the action ran
 };
 
 TEST_F(DuringCheck, SecondPressIsIgnored)
@@ -335,6 +364,32 @@ TEST_F(DuringCheck, ClosingTheWindowEndsTheCheckQuietly)
     Check(); // no box: the window is gone before the verdict
     EXPECT_EQ(m_fired, 1);
     EXPECT_FALSE(m_frame) << "the window was destroyed during the check";
+    EXPECT_TRUE(m_log->Errors().empty());
+}
+
+// A zip's members are inflated for the box: that takes as long as their
+// unpacked size, and the window stays responsive meanwhile.
+TEST_F(DuringCheck, EventLoopRunsWhileTheBoxReadsAZip)
+{
+    Choose(BigZip());
+    ReadPlan plan(m_picker->GetPath().utf8_string());
+    AfterTheDigest(plan, [this] { Check(); }); // ignored, as during the digest
+    wxTEST_DIALOG(Check(), ExpectDiagnosisBox({"DOOM2.WAD (4,194,304 bytes) matches no known release."}));
+    ASSERT_TRUE(m_posted);
+    EXPECT_EQ(m_fired, 1) << "the event loop didn't run while the box's facts were read";
+    EXPECT_LT(m_readsThen, m_reads) << "the event ran only after the reading";
+}
+
+TEST_F(DuringCheck, ClosingTheWindowWhileTheBoxReadsAZipStopsIt)
+{
+    Choose(BigZip());
+    ReadPlan plan(m_picker->GetPath().utf8_string());
+    AfterTheDigest(plan, [this] { m_frame->Close(); });
+    Check(); // no box: the window is gone before the verdict
+    EXPECT_EQ(m_fired, 1);
+    EXPECT_FALSE(m_frame) << "the window was destroyed during the check";
+    // The member takes 64 reads; it stopped within one.
+    EXPECT_LE(m_reads - m_readsThen, 1u);
     EXPECT_TRUE(m_log->Errors().empty());
 }
 

@@ -543,7 +543,7 @@ TEST(Identify, StatusFromDigestHeaderAndReads)
         MemorySource source(c.bytes.data(), c.bytes.size());
         IdentifyOptions options;
         options.headerFirst = c.headerFirst;
-        const Identification id = Identify(source, games, options);
+        const Identification id = Identify(source, DigestIndex(games), options);
         EXPECT_EQ(id.status, c.status);
         EXPECT_EQ(!id.digests.md5.empty(), c.digested);
         EXPECT_EQ(id.diagnosis.lines.empty(), c.status == Identification::Known);
@@ -556,7 +556,7 @@ TEST(Identify, StatusFromDigestHeaderAndReads)
     // A read that fails part-way gives no verdict about bytes never read.
     const std::string big = BuildWad("IWAD", Join({GameBaseLumps(), Maps(Numbered(1, 32))}));
     FailingSource failing(big, big.size() / 2);
-    EXPECT_EQ(Identify(failing, games, IdentifyOptions()).status, Identification::Unreadable);
+    EXPECT_EQ(Identify(failing, DigestIndex(games), IdentifyOptions()).status, Identification::Unreadable);
 }
 
 TEST(Identify, ReportDigestsComeFromTheSameReadOnlyWhenAsked)

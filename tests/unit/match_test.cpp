@@ -52,4 +52,53 @@ TEST(FindMatches, StoredHashIsComparedAsWritten)
     EXPECT_TRUE(FindMatches(table, kDigest).empty());
 }
 
+// The index gives exactly what the walk of the table gives, for digests and
+// for any other text, on a table of every kind of stored hash.
+TEST(DigestIndex, FindsWhatFindMatchesFinds)
+{
+    const wxString other = "792FD1FEA023D61210857089A7C1E351";
+    const wxString fullwidth =
+        wxString::FromUTF8("\xEF\xBC\x91") + wxString(kDigest).Mid(1); // U+FF11 for "1"
+    std::vector<GameEntry> table = Table();
+    table.push_back({"Malformed",
+                     {{"prefix", "0x1CD63C5DDFF1BF8CE844237F580E9CF3"},
+                      {"short", "1CD63C5DDFF1BF8CE844237F580E9CF"},
+                      {"long", "1CD63C5DDFF1BF8CE844237F580E9CF30"},
+                      {"trailing blank", "1CD63C5DDFF1BF8CE844237F580E9CF3 "},
+                      {"not hex", "1CD63C5DDFF1BF8CE844237F580E9CG3"},
+                      {"fullwidth", fullwidth},
+                      {"text", "abc"}}});
+    table.push_back({"Heretic", {{"1.3", other.Lower()}, {"1.3 again", other}}});
+    table.push_back({"Doom", {{"later", wxString(kDigest).Lower()}}}); // a name seen before
+    const DigestIndex index(table);
+
+    const struct
+    {
+        wxString digest;
+        size_t matches;
+    } queries[] = {
+        {kDigest, 4},
+        {wxString(kDigest).Lower(), 4},
+        {"1cD63c5DDFF1BF8CE844237F580E9Cf3", 4},
+        {other, 3},
+        {"00000000000000000000000000000000", 0},
+        {"", 0},
+        // Not digests: each equals only the same text, case ignored.
+        {"ABC", 1},
+        {"0X1CD63C5DDFF1BF8CE844237F580E9CF3", 1},
+        {"1cd63c5ddff1bf8ce844237f580e9cf", 1},
+        {" 1CD63C5DDFF1BF8CE844237F580E9CF3", 1},
+        {fullwidth, 1},
+        {"1CD63C5DDFF1BF8CE844237F580E9CG3", 1},
+    };
+    for (const auto& q : queries)
+    {
+        SCOPED_TRACE(q.digest.utf8_string());
+        const auto expected = Pairs(FindMatches(table, q.digest));
+        EXPECT_EQ(expected.size(), q.matches);
+        EXPECT_EQ(Pairs(index.Find(q.digest)), expected);
+    }
+    EXPECT_TRUE(DigestIndex({}).Find(kDigest).empty());
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 // wrong with damaged or unusual archives. Every archive is built here, in
 // memory, with zlib's deflate.
 
+#include "diagnosis.h"
+#include "file_facts.h"
 #include "file_source.h"
 #include "md5_functions.h"
 #include "memory_source.h"
@@ -93,6 +95,7 @@ struct Member
     uint16_t method;  // 8 is deflated here, 0 stored; any other stores data as it is
     uint16_t flags;
     std::string localExtra; // extra field in the local header only
+    std::string packedTail; // bytes after the packed data, counted in the packed size
 };
 
 struct Archive
@@ -117,7 +120,7 @@ Archive Build(const std::vector<Member>& members, const std::string& comment = "
     std::vector<std::string> packedData;
     for (const Member& m : members)
     {
-        const std::string packed = m.method == 8 ? Deflate(m.data) : m.data;
+        const std::string packed = (m.method == 8 ? Deflate(m.data) : m.data) + m.packedTail;
         packedData.push_back(packed);
         a.local.push_back(out.size());
         std::string extra;
@@ -835,6 +838,137 @@ TEST(ReadZip, SurvivesEveryByteChangedAndEveryCut)
             }
         }
     }
+}
+
+// --- Zip bombs -----------------------------------------------------------------
+
+// Reads the archive and counts the blocks it inflates or copies.
+ZipListing ReadCounting(const std::string& bytes, size_t& blocks)
+{
+    blocks = 0;
+    MemorySource source(bytes.data(), bytes.size());
+    return ReadZip(source, ZipLimits(),
+                   [&]
+                   {
+                       ++blocks;
+                       return true;
+                   });
+}
+
+const char* const kBomb = "it would inflate to over 1,000 times its packed size, as a zip bomb does";
+
+// Runs of zeros deflate about 1,030 to 1; bytes after the deflate data count
+// in the packed size, so the declared ratio is set to the byte.
+TEST(ReadZip, MemberDeclaredToGrowOverAThousandTimesIsNotInflated)
+{
+    const struct
+    {
+        size_t size;   // zeros
+        size_t packed; // declared packed size, deflate data and padding
+        bool bomb;
+    } cases[] = {
+        {1048000, 1048, false}, // exactly 1,000 times
+        {1048001, 1048, true},
+        {1 << 20, 1049, false}, // 1 MiB: 999.6 times
+        {1 << 20, 1048, true},  // 1,000.5 times
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes packed in " + std::to_string(c.packed));
+        Member member{"DOOM2.WAD", std::string(c.size, '\0'), 8};
+        const size_t deflated = Deflate(member.data).size();
+        ASSERT_LE(deflated, c.packed);
+        member.packedTail.assign(c.packed - deflated, 'x');
+        const Archive archive = Build({member});
+        ASSERT_EQ(archive.packed[0], c.packed);
+        size_t blocks;
+        const ZipListing listing = ReadCounting(archive.bytes, blocks);
+        ASSERT_EQ(listing.wads.size(), 1u) << listing.problem;
+        if (c.bomb)
+        {
+            EXPECT_EQ(listing.wads[0].problem, kBomb);
+            EXPECT_TRUE(listing.wads[0].md5.empty());
+            EXPECT_EQ(blocks, 0u) << "inflated";
+        }
+        else
+        {
+            EXPECT_EQ(listing.wads[0].problem, "");
+            EXPECT_EQ(listing.wads[0].md5.utf8_string(), Md5(member.data));
+            EXPECT_GE(blocks, c.size / (64 * 1024));
+        }
+    }
+}
+
+// A member whose sizes lie: its data inflates only as far as it declares,
+// whatever the deflate data holds.
+TEST(ReadZip, MemberInflatesNoFurtherThanItsDeclaredSize)
+{
+    const std::string zeros(4 << 20, '\0'); // deflates to about 4 KiB
+    const struct
+    {
+        const char* label;
+        uint64_t size;   // declared
+        uint64_t packed; // declared; the archive is padded to hold it
+        std::string problem;
+        size_t maxBlocks;
+    } cases[] = {
+        // Declares 64 KiB, 8 times its packed size, and holds 4 MiB.
+        {"declares less", 64 << 10, 8 << 10, "damaged (the data is longer than its declared size)", 2},
+        // Declares 2 GiB in 4 MiB, 512 times: stops where its data ends.
+        {"declares more", uint64_t(2) << 30, 4 << 20,
+         "damaged (the data ends short: 4194304 of 2147483648 bytes)", 64 + 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Member member{"DOOM2.WAD", zeros, 8};
+        const size_t deflated = Deflate(zeros).size();
+        ASSERT_LE(deflated, c.packed);
+        member.packedTail.assign(c.packed - deflated, 'x');
+        Archive archive = Build({member});
+        Set32(archive.bytes, archive.central[0] + 24, uint32_t(c.size));
+        size_t blocks;
+        const ZipListing listing = ReadCounting(archive.bytes, blocks);
+        ASSERT_EQ(listing.wads.size(), 1u) << listing.problem;
+        EXPECT_EQ(listing.wads[0].size, c.size);
+        EXPECT_EQ(listing.wads[0].problem.utf8_string(), c.problem);
+        EXPECT_LE(blocks, c.maxBlocks);
+    }
+}
+
+TEST(ReadZip, MemberNamedInTheDiagnosisBesideAnHonestOne)
+{
+    Member bomb{"DOOM2.WAD", std::string(1 << 20, '\0'), 8};
+    const std::string honest = Lumps(300000);
+    const Archive archive = Build({bomb, {"DOOM.WAD", honest, 8}});
+    MemorySource source(archive.bytes.data(), archive.bytes.size());
+    const FileFacts facts = ReadFileFacts(source);
+    const std::vector<GameEntry> games = {{"Doom", {{"1.9", wxString(Md5(honest)).Lower()}}}};
+    const Diagnosis d = Diagnose(facts, games);
+    ASSERT_EQ(d.lines.size(), 3u);
+    EXPECT_EQ(d.lines[1].utf8_string(),
+              "DOOM2.WAD (1,048,576 bytes) can't be checked: " + std::string(kBomb) + ".");
+    EXPECT_EQ(d.lines[2].utf8_string(), "DOOM.WAD (300,000 bytes) is Doom 1.9.");
+}
+
+TEST(ReadZip, CallbackMayStopTheReading)
+{
+    const std::string data = Lumps(1 << 20);
+    const Archive archive = Build({{"a.wad", data, 8}, {"b.wad", data, 0}, {"c.wad", "small", 8}});
+    MemorySource source(archive.bytes.data(), archive.bytes.size());
+    size_t blocks = 0;
+    const ZipListing listing = ReadZip(source, ZipLimits(), [&] { return ++blocks < 3; });
+    ASSERT_EQ(listing.wads.size(), 3u) << listing.problem;
+    EXPECT_EQ(blocks, 3u) << "called again after it said stop";
+    for (const ZipMember& m : listing.wads)
+    {
+        EXPECT_EQ(m.problem, "not read: stopped");
+        EXPECT_TRUE(m.md5.empty());
+    }
+    // Called for stored members too, once a block.
+    const ZipListing whole = ReadCounting(archive.bytes, blocks);
+    ASSERT_EQ(whole.wads[1].md5.utf8_string(), Md5(data));
+    EXPECT_GE(blocks, 2 * data.size() / (64 * 1024));
 }
 
 } // namespace
