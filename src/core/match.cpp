@@ -9,6 +9,12 @@ std::vector<DigestMatch> FindMatches(const std::vector<GameEntry>& games, const 
     for (const GameEntry& game : games)
         for (const VersionEntry& entry : game.versions)
             if (entry.hash.CmpNoCase(digest) == 0)
-                matches.push_back({game.name, entry.version});
+                matches.push_back({game.name, entry.version, game.forGame});
     return matches;
+}
+
+wxString DescribeMatch(const DigestMatch& match)
+{
+    const wxString release = match.name + " " + match.version;
+    return match.forGame.empty() ? release : release + " (add-on for " + match.forGame + ")";
 }
