@@ -24,3 +24,11 @@ Identification Identify(ByteSource& source, const std::vector<GameEntry>& games,
     id.diagnosis = Diagnose(id.facts, games);
     return id;
 }
+
+bool Identification::MayBeGameFile() const
+{
+    if (status == Known || facts.kind == FileFacts::Wad)
+        return true;
+    const ZipListing& zip = facts.zip;
+    return facts.kind == FileFacts::Zip && (!zip.readable || !zip.wads.empty() || zip.skippedWads > 0);
+}
