@@ -29,6 +29,6 @@ bool Identification::MayBeGameFile() const
 {
     if (status == Known || facts.kind == FileFacts::Wad)
         return true;
-    const ZipListing& zip = facts.zip;
-    return facts.kind == FileFacts::Zip && (!zip.readable || !zip.wads.empty() || zip.skippedWads > 0);
+    // One that can't be read may be a damaged copy of an IWAD's download.
+    return facts.kind == FileFacts::Zip && (!facts.zip.readable || !facts.zip.wads.empty());
 }

@@ -18,6 +18,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import store_install  # noqa: E402
+from store_install import map_lumps, wad, zipped  # noqa: E402
 
 PROGRAM, BUNDLED, REAL = (os.path.abspath(a) for a in sys.argv[1:4])
 del sys.argv[1:4]
@@ -42,28 +43,7 @@ hash0=%s
 """ % (hashlib.md5(DOOM).hexdigest(), len(DOOM), hashlib.md5(HERETIC).hexdigest())
 
 
-def wad(ident, lumps):
-    data, entries, pos = b"", b"", 12
-    for name, content in lumps:
-        entries += struct.pack("<ii8s", pos, len(content), name.encode())
-        data += content
-        pos += len(content)
-    return struct.pack("<4sii", ident, len(lumps), 12 + len(data)) + data + entries
-
-
-def map_lumps(marker):
-    return [(marker, b"")] + [(n, b"m" * 8) for n in ("THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS")]
-
-
 MOD = wad(b"PWAD", map_lumps("MAP01") + map_lumps("MAP02"))
-
-
-def zipped(members):
-    buffer = __import__("io").BytesIO()
-    with zipfile.ZipFile(buffer, "w") as z:
-        for name, data in members.items():
-            z.writestr(name, data)
-    return buffer.getvalue()
 
 
 class Identify(unittest.TestCase):

@@ -3,7 +3,8 @@ Linux and under Wine: a Steam library holding DOOM + DOOM II as the 2024
 re-release lays it out (the DOS files in base/ and its subfolders, the new
 ones in rerelease/), with small crafted WADs that LIST names as IWADs and as
 official add-ons (with "for"), other files a store puts beside them, and a
-.kpf archive (a zip) with no WAD inside."""
+.kpf archive (a zip) with no WAD inside. Also the builders of small WADs and
+zips that the tests of corvane-identify share."""
 import hashlib
 import io
 import struct
@@ -60,13 +61,19 @@ FILES = [
 ]
 
 
-def kpf():
-    """An archive of the engine's resources: a zip without a WAD."""
+def zipped(members):
+    """A zip archive of the members (name: bytes), deflated."""
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
-        z.writestr("graphics/title.png", b"\x89PNG\r\n\x1a\n" + b"\0" * 64)
-        z.writestr("shaders/main.glsl", b"void main() {}\n")
+        for name, data in members.items():
+            z.writestr(name, data)
     return buffer.getvalue()
+
+
+def kpf():
+    """An archive of the engine's resources: a zip without a WAD."""
+    return zipped({"graphics/title.png": b"\x89PNG\r\n\x1a\n" + b"\0" * 64,
+                   "shaders/main.glsl": b"void main() {}\n"})
 
 
 # Beside them, nothing a player must check.

@@ -152,8 +152,9 @@ class StoreInstallUnderWine(unittest.TestCase):
         code, out, err = self.search()
         self.assertEqual(code, 0, out + err)
         self.assertNotIn("NOT VALID", out)
-        self.assertEqual(out.splitlines(), ["OK         %-44s  %s" % (store_install.expected_line(path), self.game(path))
-                                            for path, *_ in store_install.FILES], out + err)
+        expected = ["OK         %-44s  %s" % (store_install.expected_line(path), self.game(path))
+                    for path, *_ in store_install.FILES]
+        self.assertEqual(out.splitlines(), expected, out + err)
         for place in ("base", "base\\doom2", "base\\master\\wads", "rerelease"):
             self.assertIn("looking in %s (" % self.game(place), err)
 
