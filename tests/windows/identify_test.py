@@ -108,7 +108,8 @@ class StoreInstallUnderWine(unittest.TestCase):
         self.steam = os.path.join(self.dir, "Steam")
         self.list_file = self.put(self.dir, "hashes.ini", store_install.hash_list().encode())
         store_install.make_steam(lambda relative, data: self.put(self.steam, relative, data), windows(self.steam))
-        self.previous = self.registry("query", "/v", "SteamPath")
+        self.had_key = self.registry("query")[0] == 0
+        self.previous = self.registry("query", "/v", "SteamPath")[1]
         # Steam writes its own path with forward slashes.
         self.registry("add", "/v", "SteamPath", "/t", "REG_SZ", "/d", windows(self.steam).replace("\\", "/"), "/f")
 
@@ -116,8 +117,10 @@ class StoreInstallUnderWine(unittest.TestCase):
         value = [line.split(None, 2) for line in self.previous.splitlines() if "SteamPath" in line]
         if value and len(value[0]) == 3:
             self.registry("add", "/v", "SteamPath", "/t", "REG_SZ", "/d", value[0][2], "/f")
-        else:
+        elif self.had_key:
             self.registry("delete", "/v", "SteamPath", "/f")
+        else:
+            self.registry("delete", "/f")
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def put(self, base, relative, data):
@@ -130,7 +133,7 @@ class StoreInstallUnderWine(unittest.TestCase):
     def registry(self, *args):
         done = subprocess.run([WINE_SH, "reg", args[0], self.STEAM_KEY] + list(args[1:]), stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-        return done.stdout.decode("utf-8", "replace")
+        return done.returncode, done.stdout.decode("utf-8", "replace")
 
     def search(self):
         env = dict(os.environ)
