@@ -171,10 +171,11 @@ FileResult Examine(const FileList::Entry& entry, const DigestIndex& index, const
 }
 
 // Whether a result is listed: every named file; a file found in a folder only
-// when it may be a game file (or with --all).
+// when it may be a game file (or with --all), so that the other files of a
+// store's install (its .kpf archives) leave a clean install clean.
 bool Listed(const FileList::Entry& entry, const FileResult& result, const Options& options)
 {
-    return entry.named || options.all || !result.error.empty() || result.id.status != Identification::NotAWad;
+    return entry.named || options.all || !result.error.empty() || result.id.MayBeGameFile();
 }
 
 // Whether the stream is a terminal that takes escape sequences (colour, and

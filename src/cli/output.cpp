@@ -43,12 +43,13 @@ std::string Utf8(const wxString& text)
     return text.utf8_string();
 }
 
-// "Doom II 1.9; Doom II Copy 1.9": every release the digest is.
+// "Doom II 1.9; Doom II Copy 1.9": every release the digest is, an add-on
+// with the game it needs.
 std::string Releases(const Identification& id)
 {
     std::string text;
     for (const DigestMatch& m : id.matches)
-        text += (text.empty() ? "" : "; ") + Utf8(m.name) + " " + Utf8(m.version);
+        text += (text.empty() ? "" : "; ") + Utf8(DescribeMatch(m));
     return text;
 }
 
@@ -239,12 +240,18 @@ void Output::WriteJson(const FileResult& r)
     for (char& c : status)
         c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     o += ", \"status\": \"" + status + "\"";
-    wxString game, version;
+    wxString game, version, forGame;
     if (!id.matches.empty())
-        game = id.matches.front().name, version = id.matches.front().version;
+    {
+        const DigestMatch& first = id.matches.front();
+        game = first.name;
+        version = first.version;
+        forGame = first.forGame; // the game a known add-on needs
+    }
     else if (id.facts.game.kind == GameGuess::Game || id.facts.game.kind == GameGuess::AddOn)
         game = id.facts.game.game;
-    o += ", \"game\": " + JsonOrNull(game) + ", \"version\": " + JsonOrNull(version);
+    o += ", \"game\": " + JsonOrNull(game) + ", \"version\": " + JsonOrNull(version) +
+         ", \"for\": " + JsonOrNull(forGame);
     o += ", \"diagnosis\": [";
     if (!r.error.empty())
         o += JsonString(r.error);

@@ -106,9 +106,10 @@ wxString Nearest(const FileFacts& facts, const std::vector<GameEntry>& games, wx
                    ": probably a cut-short copy of it.";
         }
     }
-    if (!known)
-        return wxString();
-    const NearestRelease nearest = FindNearestRelease(games, facts.game.game, facts.size);
+    // A mod or a WAD of no game is held against the known add-ons, which are
+    // PWADs too; only a size that is exactly one of theirs says anything.
+    const NearestRelease nearest = known ? FindNearestRelease(games, facts.game.game, facts.size)
+                                         : FindReleaseOfSize(games, facts.size, ReleasesOf::AddOns);
     if (!nearest.found)
         return wxString();
     if (nearest.size == facts.size)
@@ -150,13 +151,14 @@ void DiagnoseWad(const FileFacts& facts, const std::vector<GameEntry>& games, Di
         d.lines.push_back("Maps: " + DescribeMaps(game.maps) + ".");
 }
 
-// "Doom II 1.9" when the member is a known release, else empty.
+// "Doom II 1.9" (an add-on says what it needs) when the member is a known
+// release, else empty.
 wxString KnownAs(const ZipMember& member, const DigestIndex& index)
 {
     if (member.md5.empty())
         return wxString();
     const std::vector<DigestMatch> matches = index.Find(member.md5);
-    return matches.empty() ? wxString() : matches.front().name + " " + matches.front().version;
+    return matches.empty() ? wxString() : DescribeMatch(matches.front());
 }
 
 wxString MemberLine(const ZipMember& member, const DigestIndex& index)

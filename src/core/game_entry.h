@@ -20,7 +20,7 @@ struct GameEntry
 {
     wxString name;
     std::vector<VersionEntry> versions;
-    wxString forGame; // empty for a game of its own
+    wxString forGame{}; // empty for a game of its own (the braces: tables may leave it out)
 
     bool IsAddOn() const { return !forGame.empty(); }
 };

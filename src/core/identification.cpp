@@ -23,3 +23,11 @@ Identification Identify(ByteSource& source, const DigestIndex& index, const Iden
     id.diagnosis = Diagnose(id.facts, index.Games(), &index);
     return id;
 }
+
+bool Identification::MayBeGameFile() const
+{
+    if (status == Known || facts.kind == FileFacts::Wad)
+        return true;
+    // One that can't be read may be a damaged copy of an IWAD's download.
+    return facts.kind == FileFacts::Zip && (!facts.zip.readable || !facts.zip.wads.empty());
+}

@@ -26,6 +26,11 @@ struct Identification
     FileDigests digests;              // empty when the file was judged by its header alone
     std::vector<DigestMatch> matches; // for Known, in list order
     Diagnosis diagnosis;              // for everything but Known
+
+    // Whether the file may be a game's: a known file, a WAD, or a zip archive
+    // unless it reads as one without a WAD inside (a .kpf, an engine's
+    // resource archive). A walk through folders lists only these.
+    bool MayBeGameFile() const;
 };
 
 struct IdentifyOptions

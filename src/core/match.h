@@ -12,6 +12,7 @@ struct DigestMatch
 {
     wxString name;
     wxString version;
+    wxString forGame; // the game an add-on is loaded with; empty for a game of its own
 };
 
 // Every version whose hash equals the digest (case ignored), in table order:
@@ -42,3 +43,7 @@ private:
     const std::vector<GameEntry>& m_games;
     std::vector<Entry> m_entries; // by digest, then in table order
 };
+
+// "Doom II 1.9"; an add-on says what it needs: "No Rest for the Living BFG
+// Edition (add-on for Doom II)".
+wxString DescribeMatch(const DigestMatch& match);

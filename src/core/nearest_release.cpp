@@ -45,13 +45,15 @@ NearestRelease FindNearestRelease(const std::vector<GameEntry>& games, const wxS
     return NearestRelease();
 }
 
-NearestRelease FindReleaseOfSize(const std::vector<GameEntry>& games, unsigned long long size)
+NearestRelease FindReleaseOfSize(const std::vector<GameEntry>& games, unsigned long long size,
+                                 ReleasesOf among)
 {
     if (size == 0)
         return NearestRelease();
     for (const GameEntry& entry : games)
-        for (const VersionEntry& version : entry.versions)
-            if (version.size == size)
-                return Describe(entry, size);
+        if (among == ReleasesOf::AnyGame || entry.IsAddOn())
+            for (const VersionEntry& version : entry.versions)
+                if (version.size == size)
+                    return Describe(entry, size);
     return NearestRelease();
 }

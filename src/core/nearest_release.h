@@ -20,5 +20,13 @@ struct NearestRelease
 NearestRelease FindNearestRelease(const std::vector<GameEntry>& games, const wxString& game,
                                   unsigned long long size);
 
-// The first release of any game, in list order, whose size is exactly this.
-NearestRelease FindReleaseOfSize(const std::vector<GameEntry>& games, unsigned long long size);
+// Which games a search by size looks at.
+enum class ReleasesOf
+{
+    AnyGame,
+    AddOns // games whose group names, with "for", the game they are loaded with
+};
+
+// The first release, in list order, whose size is exactly this.
+NearestRelease FindReleaseOfSize(const std::vector<GameEntry>& games, unsigned long long size,
+                                 ReleasesOf among = ReleasesOf::AnyGame);

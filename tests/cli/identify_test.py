@@ -16,6 +16,10 @@ import tempfile
 import unittest
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import store_install  # noqa: E402
+from store_install import map_lumps, wad, zipped  # noqa: E402
+
 PROGRAM, BUNDLED, REAL = (os.path.abspath(a) for a in sys.argv[1:4])
 del sys.argv[1:4]
 FREEDOOM2 = os.path.join(REAL, "freedoom2.wad")
@@ -37,19 +41,6 @@ num=1
 ver0=1.3
 hash0=%s
 """ % (hashlib.md5(DOOM).hexdigest(), len(DOOM), hashlib.md5(HERETIC).hexdigest())
-
-
-def wad(ident, lumps):
-    data, entries, pos = b"", b"", 12
-    for name, content in lumps:
-        entries += struct.pack("<ii8s", pos, len(content), name.encode())
-        data += content
-        pos += len(content)
-    return struct.pack("<4sii", ident, len(lumps), 12 + len(data)) + data + entries
-
-
-def map_lumps(marker):
-    return [(marker, b"")] + [(n, b"m" * 8) for n in ("THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS")]
 
 
 MOD = wad(b"PWAD", map_lumps("MAP01") + map_lumps("MAP02"))
@@ -94,6 +85,8 @@ class Identify(unittest.TestCase):
         self.write("wads/mod.wad", MOD)
         self.write("wads/readme.txt", b"hello")
         self.write("wads/cut.wad", DOOM[:10])
+        self.write("wads/engine.kpf", store_install.kpf())
+        self.write("wads/zipped.zip", zipped({"DOOM.WAD": DOOM}))
         cases = [
             # arguments, expected rows (status, start of description, path), exit status
             (["wads/doom.wad"], [("OK", "Doom 1.9", "wads/doom.wad")], 0),
@@ -106,9 +99,13 @@ class Identify(unittest.TestCase):
             (["wads/readme.txt"], [("NOT A WAD", "not a WAD file", "wads/readme.txt")], 1),
             (["wads/cut.wad"], [("NOT VALID", "WAD (IWAD), damaged or cut short (10 of 12 bytes)",
                                  "wads/cut.wad")], 1),
-            # A folder: its game files in path order; other files passed over.
+            # A zip without a WAD (a .kpf), named: its line and verdict.
+            (["wads/engine.kpf"], [("NOT VALID", "ZIP archive", "wads/engine.kpf")], 1),
+            # A folder: its game files in path order; other files passed over,
+            # and so is a zip without a WAD, but not one holding a WAD.
             (["wads"], [("NOT VALID", "WAD (IWAD), damaged", "wads/cut.wad"), ("OK", "Doom 1.9", "wads/doom.wad"),
-                        ("OK", "Heretic 1.3", "wads/heretic.wad"), ("NOT VALID", "mod (PWAD)", "wads/mod.wad")], 1),
+                        ("OK", "Heretic 1.3", "wads/heretic.wad"), ("NOT VALID", "mod (PWAD)", "wads/mod.wad"),
+                        ("NOT VALID", "ZIP archive: DOOM.WAD is Doom 1.9", "wads/zipped.zip")], 1),
             # The same file twice, by two paths: once.
             (["wads/doom.wad", "./wads/doom.wad"], [("OK", "Doom 1.9", "wads/doom.wad")], 0),
             (["wads/none.wad"], [], 2),
@@ -125,6 +122,42 @@ class Identify(unittest.TestCase):
                     self.assertTrue(gd.startswith(d), "%r does not start with %r" % (gd, d))
                 if status == 2:
                     self.assertIn("wads/none.wad: No such file or directory", err)
+
+    def test_known_add_on_is_ok_and_says_what_it_needs(self):
+        nerve = wad(b"PWAD", [("NERVE", b"n" * 9)] + map_lumps("MAP01"))
+        twice = wad(b"PWAD", [("TWICE", b"t" * 9)] + map_lumps("MAP01"))
+        md5 = hashlib.md5
+        self.write("addons.ini", ("[Main]\nnumsections=4\nsection0=Doom II\nsection1=No Rest for the Living\n"
+                                  "section2=Master Levels\nsection3=Doom II Copy\n"
+                                  "[Doom II]\nnum=1\nver0=1.9\nhash0=%s\n"
+                                  "[No Rest for the Living]\nfor=Doom II\nnum=2\nver0=BFG Edition\nhash0=%s\n"
+                                  "ver1=Twice\nhash1=%s\n[Master Levels]\nFOR=Doom II\nnum=1\nver0=2024\nhash0=%s\n"
+                                  "[Doom II Copy]\nnum=1\nver0=Twice\nhash0=%s\n"
+                                  % (md5(DOOM).hexdigest(), md5(nerve).hexdigest(), md5(twice).hexdigest(),
+                                     md5(twice).hexdigest(), md5(twice).hexdigest())).encode())
+        self.write("doom2.wad", DOOM)
+        self.write("nerve.wad", nerve)
+        self.write("twice.wad", twice)
+        code, out, err = self.run_it("--list", "addons.ini", "doom2.wad", "nerve.wad", "twice.wad")
+        self.assertEqual(code, 0, out + err)
+        self.assertEqual(out.splitlines(), [
+            "OK         Doom II 1.9                                   doom2.wad",
+            "OK         No Rest for the Living BFG Edition (add-on for Doom II)  nerve.wad",
+            # Several releases: each one described so.
+            "OK         No Rest for the Living Twice (add-on for Doom II); Master Levels 2024 (add-on for Doom II); "
+            "Doom II Copy Twice  twice.wad",
+        ])
+        # JSON: the game an add-on needs, null for a game's own IWAD and an unknown file.
+        self.write("mod.wad", MOD)
+        code, out, _ = self.run_it("--list", "addons.ini", "--json", "doom2.wad", "nerve.wad", "mod.wad")
+        self.assertEqual(code, 1)
+        doc = json.loads(out)
+        self.assertEqual([(o["game"], o["version"], o["for"]) for o in doc],
+                         [("Doom II", "1.9", None), ("No Rest for the Living", "BFG Edition", "Doom II"),
+                          (None, None, None)])
+        # --digest is the same for an add-on as for any file.
+        code, out, _ = self.run_it("--list", "addons.ini", "--digest", "nerve.wad")
+        self.assertEqual((code, out), (0, "%s  nerve.wad\n" % md5(nerve).hexdigest()))
 
     def test_all_digests_every_file_in_a_folder(self):
         self.write("wads/doom.wad", DOOM)
@@ -645,6 +678,65 @@ class Search(unittest.TestCase):
         code, rows, err = self.search(DOOMWADDIR=os.path.join(self.home, "none"))
         self.assertEqual((code, rows), (0, []))
         self.assertNotIn(self.home, err)
+
+
+class StoreInstall(unittest.TestCase):
+    """--search on a made-up Steam install of the 2024 re-release: its IWADs and
+    official add-ons known by a test list, a .kpf archive and a program beside
+    them. Such an install checks clean; a mod dropped in is the one file named."""
+
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="corvane-identify-store-")
+        self.steam = os.path.join(self.home, ".local", "share", "Steam")
+        self.list_file = self.put("list/hashes.ini", store_install.hash_list().encode())
+
+    def tearDown(self):
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def put(self, relative, data, base=None):
+        path = os.path.join(base or self.home, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def search(self):
+        env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "xdg"),
+                   XDG_DATA_DIRS=os.path.join(self.home, "xdg-dirs"))
+        for name in ("DOOMWADDIR", "DOOMWADPATH"):
+            env.pop(name, None)
+        done = subprocess.run([PROGRAM, "--search", "--verbose", "--list", self.list_file], env=env, cwd=self.home,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        out, err = done.stdout.decode(), done.stderr.decode()
+        if any(self.home not in line for line in out.splitlines()):
+            self.skipTest("this machine has game files in a standard place:\n" + out)
+        return done.returncode, out, err
+
+    def game(self, relative):
+        return os.path.join(self.steam, store_install.game_path(relative))
+
+    def test_clean_install_then_one_mod_dropped_in(self):
+        store_install.make_steam(lambda relative, data: self.put(relative, data, self.steam), self.steam)
+        code, out, err = self.search()
+        self.assertEqual(code, 0, out + err)
+        self.assertNotIn("NOT VALID", out)
+        # In the order of the places, then of the paths; the description
+        # padded as on every line.
+        expected = ["OK         %-44s  %s" % (store_install.expected_line(path), self.game(path))
+                    for path, *_ in store_install.FILES]
+        self.assertEqual(out.splitlines(), expected, out)
+        # Every place of the layout was looked in.
+        for place in ("base", "base/doom2", "base/master/wads", "rerelease"):
+            self.assertIn("looking in %s (" % os.path.join(self.steam, "steamapps", "common",
+                                                          store_install.GAME_FOLDER, place), err)
+
+        path, data = store_install.UNKNOWN
+        self.put(store_install.game_path(path), data, self.steam)
+        code, out, err = self.search()
+        self.assertEqual(code, 1, out + err)
+        invalid = [line for line in out.splitlines() if not line.startswith("OK ")]
+        self.assertEqual(invalid, ["NOT VALID  %-44s  %s" % ("mod (PWAD) for Doom II", self.game(path))], out)
+        self.assertEqual(len(out.splitlines()), len(store_install.FILES) + 1, out)
 
 
 @unittest.skipUnless(os.path.isfile(FREEDOOM2), "the real IWADs were not fetched")

@@ -81,6 +81,8 @@ inline std::string Check(const HashList& list, const HashListLimits& limits = Ha
         {
             if (!game.versions.empty())
                 return "a skipped section has versions";
+            if (game.IsAddOn())
+                return "a skipped section names a game it needs";
             continue;
         }
         if (game.versions.size() > static_cast<size_t>(limits.versionsPerGame))
@@ -123,7 +125,8 @@ inline std::string Printable(const wxString& text)
     return out;
 }
 
-// Everything a read gives, sizes included, for comparing two reads.
+// Everything a read gives, sizes and the game an add-on needs included, for
+// comparing two reads.
 inline std::string Describe(const HashList& list)
 {
     std::string text =
@@ -131,6 +134,8 @@ inline std::string Describe(const HashList& list)
     for (const GameEntry& game : list.games)
     {
         text += "[" + Printable(game.name) + "]";
+        if (game.IsAddOn())
+            text += " for [" + Printable(game.forGame) + "]";
         for (const VersionEntry& entry : game.versions)
             text += " {" + Printable(entry.version) + "|" + Printable(entry.hash) + "|" +
                     std::to_string(entry.size) + "}";

@@ -1,6 +1,7 @@
 #include "dlg_main.h"
 #include "expect_diagnosis_box.h"
 #include "expect_message_box.h"
+#include "md5.h"
 #include "read_hook.h"
 #include "wad_builder.h"
 #include "window_fixture.h"
@@ -73,7 +74,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        WriteHashes(kCheckHashes);
+        WriteHashes(Hashes());
         Open();
         ASSERT_TRUE(m_frame);
         m_picker = Find<wxFilePickerCtrl>("wxID_FPWADFILE");
@@ -81,6 +82,8 @@ protected:
         m_versions = Find<wxCheckListBox>("wxID_CLVERSION");
         ASSERT_TRUE(m_picker && m_names && m_versions);
     }
+    // The list the window reads at start-up.
+    virtual std::string Hashes() { return kCheckHashes; }
     wxString Wad(const std::string& bytes, const wxString& name = "test.wad")
     {
         WriteFile(name, bytes);
@@ -190,6 +193,55 @@ INSTANTIATE_TEST_SUITE_P(FileCheck, Verdicts,
                              Verdict{"EmptyFile", "", {}, {}}),
                          [](const testing::TestParamInfo<Verdict>& info)
                          { return std::string(info.param.what); });
+
+// An official add-on in the list (a group with "for"): a made-up No Rest for
+// the Living, nine maps for Doom II in a PWAD.
+class AddOnCheck : public FileCheck
+{
+protected:
+    static std::string Nerve()
+    {
+        std::vector<TestLump> lumps = {{"INTERPIC", "pic"}};
+        for (int n = 1; n <= 9; ++n)
+        {
+            const std::vector<TestLump> map = MapLumps("MAP0" + std::to_string(n));
+            lumps.insert(lumps.end(), map.begin(), map.end());
+        }
+        return BuildWad("PWAD", lumps);
+    }
+
+    std::string Hashes() override
+    {
+        const std::string nerve = Nerve();
+        WriteFile("digest-me.wad", nerve);
+        const wxString digest = wxMD5::GetFileDigest(wxFileName(Path("digest-me.wad")));
+        return "[Main]\nnumsections=2\nsection0=Doom II\nsection1=No Rest for the Living\n"
+               "[Doom II]\nnum=1\nver0=1.9\nhash0=900150983cd24fb0d6963f7d28e17f72\n"
+               "[No Rest for the Living]\nfor=Doom II\nnum=1\nver0=BFG Edition\nhash0=" +
+               digest.utf8_string() + "\nsize0=" + std::to_string(nerve.size()) + "\n";
+    }
+};
+
+TEST_F(AddOnCheck, KnownAddOnIsTickedLikeAnyRelease)
+{
+    EXPECT_EQ(m_names->GetCount(), 2u);
+    Choose(Wad(Nerve(), "nerve.wad"));
+    TickEverything();
+    Check(); // a match shows no box: any box fails the test
+    EXPECT_EQ(Ticked(m_names), std::vector<wxString>{"No Rest for the Living"});
+    EXPECT_EQ(Ticked(m_versions), std::vector<wxString>{"BFG Edition"});
+
+    // A changed copy of it is named in the box.
+    std::string changed = Nerve();
+    changed[13] ^= 0x55;
+    Choose(Wad(changed, "changed.wad"));
+    wxTEST_DIALOG(Check(),
+                  ExpectDiagnosisBox({"A mod (PWAD) for Doom II rather than a game",
+                                      "\nSame size as No Rest for the Living BFG Edition (",
+                                      "bytes), but other bytes: a changed or corrupted copy of it."}));
+    ExpectNoTicks();
+    EXPECT_TRUE(m_log->Errors().empty());
+}
 
 TEST_F(FileCheck, PathThatNamesNoFile)
 {

@@ -362,6 +362,13 @@ TEST(NearestRelease, ClosestSizeOfTheSameGame)
     EXPECT_EQ(FindReleaseOfSize(games, 28544132).game, "Freedoom: Phase 2");
     EXPECT_FALSE(FindReleaseOfSize(games, 28544133).found);
     EXPECT_FALSE(FindReleaseOfSize(games, 0).found); // unknown sizes are 0
+
+    // Among the add-ons alone: only games that name the game they need.
+    std::vector<GameEntry> withAddOn = games;
+    withAddOn.push_back({"Sigil", {{"1.0", "", 28544132}}, "The Ultimate Doom"});
+    EXPECT_EQ(FindReleaseOfSize(withAddOn, 28544132).game, "Freedoom: Phase 2");
+    EXPECT_EQ(FindReleaseOfSize(withAddOn, 28544132, ReleasesOf::AddOns).game, "Sigil");
+    EXPECT_FALSE(FindReleaseOfSize(games, 14604584, ReleasesOf::AddOns).found);
 }
 
 std::string Lines(const Diagnosis& d)
@@ -448,6 +455,77 @@ TEST(Diagnosis, CutFileNamesTheReleaseItsHeaderNeeds)
     EXPECT_NE(Lines(Diagnose(Facts(whole.substr(0, 100)), games))
                   .find("is the size of Some Game v1: probably a cut-short copy"),
               std::string::npos);
+}
+
+// A mod, or a WAD of no game, is held against the known add-ons (PWADs
+// themselves) as a game's data is against its releases, by exact size.
+TEST(Diagnosis, ModOfAnAddOnsSizeIsNamedAsAChangedOrCutCopyOfIt)
+{
+    const std::string nerve = BuildWad("PWAD", Join({Named({"INTERPIC"}), Maps(Numbered(1, 9))}));
+    const std::string nerveDirectoryFirst =
+        BuildWadDirectoryFirst("PWAD", Join({Named({"INTERPIC"}), Maps(Numbered(1, 9))}));
+    const std::string resources = BuildWad("PWAD", Named({"DSPISTOL", "S_START", "S_END"}));
+    std::string changed = nerve;
+    changed[20] ^= 0x55; // in the lump data: the directory is at the end
+    const std::string cutLump = nerveDirectoryFirst.substr(0, nerveDirectoryFirst.size() - 1);
+    const std::string otherMod = kTwoMapPwad + std::string(64, '\0'); // of an IWAD's size
+
+    const std::vector<GameEntry> games = {
+        {"Doom II", {{"1.9", "", 14604584}, {"Test", "", otherMod.size()}}},
+        {"No Rest for the Living", {{"BFG Edition", "", nerve.size()}}, "Doom II"},
+        {"Legacy of Rust", {{"id1-res 1.2", "", resources.size()}}, "Doom II"},
+    };
+    ASSERT_EQ(nerve.size(), nerveDirectoryFirst.size());
+    const std::string size = GroupDigits(nerve.size()).utf8_string();
+    const std::string cutSize = GroupDigits(nerve.size() / 2).utf8_string();
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* summary;
+        std::string line; // the line about the add-on; empty: no line names one
+    } cases[] = {
+        {"changed", changed,
+         "mod (PWAD) for Doom II, same size as No Rest for the Living BFG Edition, other bytes",
+         "Same size as No Rest for the Living BFG Edition (" + size +
+             " bytes), but other bytes: a changed or corrupted copy of it."},
+        {"resource wad changed", resources,
+         "WAD (PWAD), same size as Legacy of Rust id1-res 1.2, other bytes",
+         "Same size as Legacy of Rust id1-res 1.2 (" + GroupDigits(resources.size()).utf8_string() +
+             " bytes), but other bytes: a changed or corrupted copy of it."},
+        {"cut, directory lost", nerve.substr(0, nerve.size() / 2), nullptr,
+         size + " bytes is the size of No Rest for the Living BFG Edition: probably a cut-short copy of it."},
+        {"cut, last lump short", cutLump, nullptr,
+         size + " bytes is the size of No Rest for the Living BFG Edition: probably a cut-short copy of it."},
+        {"mod of no add-on's size", kTwoMapPwad, "mod (PWAD) for Doom II", ""},
+        {"mod of an IWAD's size", otherMod, "mod (PWAD) for Doom II", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Diagnosis d = Diagnose(Facts(c.bytes), games);
+        const std::string lines = Lines(d);
+        if (c.summary)
+        {
+            EXPECT_EQ(d.summary.utf8_string(), c.summary);
+        }
+        if (c.line.empty())
+        {
+            EXPECT_EQ(lines.find("No Rest"), std::string::npos) << lines;
+            EXPECT_EQ(lines.find("Same size"), std::string::npos) << lines;
+        }
+        else
+        {
+            EXPECT_NE(lines.find(c.line + "\n"), std::string::npos) << lines;
+        }
+    }
+    // The one-line summaries of the cut copies name it too.
+    EXPECT_EQ(Diagnose(Facts(nerve.substr(0, nerve.size() / 2)), games).summary.utf8_string(),
+              "mod (PWAD) for Doom II, damaged or cut short (" + cutSize + " of " + size +
+                  " bytes), cut-short copy of No Rest for the Living BFG Edition?");
+    EXPECT_EQ(Diagnose(Facts(cutLump), games).summary.utf8_string(),
+              "mod (PWAD) for Doom II, damaged or cut short (" + GroupDigits(cutLump.size()).utf8_string() +
+                  " of " + size + " bytes), cut-short copy of No Rest for the Living BFG Edition?");
 }
 
 TEST(Diagnosis, ZipMemberThatIsAKnownReleaseIsNamed)

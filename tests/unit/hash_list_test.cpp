@@ -59,7 +59,8 @@ private:
     std::string m_text;
 };
 
-// "Doom{1.9=aa,1.2=bb} | {} | Heretic{}": each entry of the table in order.
+// "Doom{1.9=aa,1.2=bb} | {} | Sigil<for Doom>{}": each entry of the table in
+// order, an add-on with the game it names.
 std::string Render(const std::vector<GameEntry>& games)
 {
     std::string text;
@@ -67,7 +68,10 @@ std::string Render(const std::vector<GameEntry>& games)
     {
         if (n > 0)
             text += " | ";
-        text += games[n].name.utf8_string() + "{";
+        text += games[n].name.utf8_string();
+        if (games[n].IsAddOn())
+            text += "<for " + games[n].forGame.utf8_string() + ">";
+        text += "{";
         for (size_t m = 0; m < games[n].versions.size(); ++m)
         {
             if (m > 0)
@@ -201,6 +205,21 @@ const ContentCase kContentCases[] = {
     {"NameWithLeadingSlashIsStillTopLevel",
      "[Main]\nnumsections=1\nsection0=/Doom\n[Doom]\nnum=1\nver0=1.9\nhash0=aa\n", "/Doom{1.9=aa}", "[/Doom]",
      "[1.9]"},
+    // An add-on names the game it needs; the key is read as every other one.
+    {"AddOnNamesTheGameItNeeds",
+     "[Main]\nnumsections=3\nsection0=Doom II\nsection1=No Rest\nsection2=Sigil\n"
+     "[Doom II]\nnum=1\nver0=1.9\nhash0=aa\n[No Rest]\nfor=Doom II\nnum=1\nver0=BFG Edition\nhash0=bb\n"
+     "[SIGIL]\nnum=1\nver0=1.21\nhash0=cc\nFOR  =  The Ultimate Doom\n",
+     "Doom II{1.9=aa} | No Rest<for Doom II>{BFG Edition=bb} | Sigil<for The Ultimate Doom>{1.21=cc}",
+     "[Doom II][No Rest][Sigil]", "[1.9][BFG Edition][1.21]"},
+    {"AddOnMarkQuotedEscapedOrExpanded",
+     "[Main]\nnumsections=4\nsection0=A\nsection1=B\nsection2=C\nsection3=D\n"
+     "[A]\nfor=\"Doom II \"\n[B]\nfor=Doom\\tII\n[C]\nfor=${CORVANE_TEST_GAME} II\n[D]\nfor=\"\"\n",
+     "A<for Doom II >{} | B<for Doom\tII>{} | C<for Doom II>{} | D{}", "[A][B][C][D]", ""},
+    {"AddOnMarkEmptyOrOutsideTheGamesGroupIsNone",
+     "[Main]\nfor=Doom\nnumsections=2\nsection0=A\nsection1=B\n[A]\nfor=\nnum=1\nver0=a\n"
+     "[B]\nfor =  \t\nnum=1\nver0=b\n[C]\nfor=Doom\n",
+     "A{a=} | B{b=}", "[A][B]", "[a][b]"},
     {"NumOutOfBoundsGivesNoVersions",
      "[Main]\nnumsections=3\nsection0=Doom\nsection1=Heretic\nsection2=Hexen\n[Doom]\nnum=-1\nver0=1."
      "9\nhash0=aa\n"
@@ -1144,6 +1163,11 @@ const ReaderCase kReaderCases[] = {
      Reader::Plain},
     {"BlanksBeyondAscii",
      Utf8(U"[Main]\nnumsections=1\n\u3000section0=\u00A0Doom\nsection0\u2003=\u2003Doom\n"), Reader::Plain},
+    {"AddOnMarkWithBlanksAndInOtherCase",
+     WithGroups("[Doom]\nnum=1\nver0=d\n[heretic]\n\t FOR \t= \tDoom II \t\nnum=1\nver0=h\n"), Reader::Plain},
+    {"AddOnMarkEmptyOrInMain",
+     "[Main]\nfor=Doom II\nnumsections=2\nsection0=Doom\nsection1=Heretic\n[Doom]\nfor=\n[Heretic]\nfor= \n",
+     Reader::Plain},
 
     // Anything else: the toolkit's reader reads the whole list.
     {"KeyWrittenTwice", WithGroups("[Doom]\nnum=1\nver0=a\nver0=b\n"), Reader::Toolkit},
@@ -1160,6 +1184,17 @@ const ReaderCase kReaderCases[] = {
     {"EnvironmentVariables",
      WithGroups(
          "[Doom]\nnum=3\nver0=$CORVANE_TEST_GAME\nver1=${CORVANE_TEST_GAME}\nver2=${CORVANE_TEST_GAME\n"),
+     Reader::Toolkit},
+    {"AddOnMarkQuoted", WithGroups("[Heretic]\nnum=1\nfor=\"  Doom II \"\n"), Reader::Toolkit},
+    {"AddOnMarkQuotedThenText", WithGroups("[Heretic]\nfor=\"Doom\" II\n"), Reader::Toolkit},
+    {"AddOnMarkEscaped", WithGroups("[Heretic]\nfor=Doom\\tII \\\"2\\\"\\\\\n"), Reader::Toolkit},
+    {"AddOnMarkVariable", WithGroups("[Heretic]\nfor=${CORVANE_TEST_GAME} II $CORVANE_TEST_GAME\n"),
+     Reader::Toolkit},
+    {"AddOnMarkWrittenTwice", WithGroups("[Heretic]\nfor=Doom\nFor=Doom II\n"), Reader::Toolkit},
+    {"AddOnMarkInARepeatedGroup", WithGroups("[Heretic]\nnum=1\n[Doom]\n[HERETIC]\nfor=Doom\n"),
+     Reader::Toolkit},
+    {"AddOnMarkInANestedGroup",
+     "[Main]\nnumsections=1\nsection0=Doom/No Rest\n[Doom/No Rest]\nfor=Doom II\nnum=1\nver0=n\n",
      Reader::Toolkit},
     {"DollarOnlyInAGroupNotRead", WithGroups("[Hexen]\nver0=$5\n"), Reader::Toolkit},
     {"PercentSign", WithGroups("[Doom]\nnum=1\nver0=100%\n"), Reader::Toolkit},

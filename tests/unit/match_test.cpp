@@ -99,6 +99,30 @@ TEST(DigestIndex, FindsWhatFindMatchesFinds)
         EXPECT_EQ(Pairs(index.Find(q.digest)), expected);
     }
     EXPECT_TRUE(DigestIndex({}).Find(kDigest).empty());
+
+    // An add-on's mark comes with its match.
+    const std::vector<GameEntry> addOns = {{"No Rest for the Living", {{"BFG Edition", kDigest}}, "Doom II"}};
+    const std::vector<DigestMatch> found = DigestIndex(addOns).Find(kDigest);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].forGame, "Doom II");
+}
+
+TEST(FindMatches, AnAddOnSaysTheGameItNeeds)
+{
+    const std::vector<GameEntry> table = {
+        {"Doom II", {{"1.9", "25e1459ca71d321525f84628f45ca8cd"}}},
+        {"No Rest for the Living", {{"BFG Edition", "967d5ae23daf45196212ae1b605da3b0"}}, "Doom II"},
+        {"Nerve Copy", {{"BFG Edition", "967D5AE23DAF45196212AE1B605DA3B0"}}},
+    };
+    const std::vector<DigestMatch> iwad = FindMatches(table, "25E1459CA71D321525F84628F45CA8CD");
+    ASSERT_EQ(iwad.size(), 1u);
+    EXPECT_EQ(iwad[0].forGame, "");
+    EXPECT_EQ(DescribeMatch(iwad[0]), "Doom II 1.9");
+    const std::vector<DigestMatch> addOn = FindMatches(table, "967D5AE23DAF45196212AE1B605DA3B0");
+    ASSERT_EQ(addOn.size(), 2u);
+    EXPECT_EQ(addOn[0].forGame, "Doom II");
+    EXPECT_EQ(DescribeMatch(addOn[0]), "No Rest for the Living BFG Edition (add-on for Doom II)");
+    EXPECT_EQ(DescribeMatch(addOn[1]), "Nerve Copy BFG Edition");
 }
 
 } // namespace

@@ -15,6 +15,9 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import store_install  # noqa: E402
+
 EXE, BUNDLED, REAL = (os.path.abspath(a) for a in sys.argv[1:4])
 del sys.argv[1:4]
 WINE_SH = os.path.join(HERE, "wine.sh")
@@ -93,6 +96,81 @@ class IdentifyUnderWine(unittest.TestCase):
         self.assertEqual(code, 0, out + err)
         self.assertEqual(len(out.splitlines()), 3, out)
         self.assertIn("OK         Freedoom: Phase 2 0.12.1 (Debian package)", out)
+
+
+class StoreInstallUnderWine(unittest.TestCase):
+    """--search on a made-up Steam install of the 2024 re-release, found as on
+    Windows: Steam's folder from the registry (HKCU\\Software\\Valve\\Steam,
+    SteamPath, set for the test and put back after it), its libraries from
+    libraryfolders.vdf, the game's folder from its app manifest."""
+
+    STEAM_KEY = "HKCU\\Software\\Valve\\Steam"
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="corvane-wine-store-")
+        self.steam = os.path.join(self.dir, "Steam")
+        self.list_file = self.put(self.dir, "hashes.ini", store_install.hash_list().encode())
+        store_install.make_steam(lambda relative, data: self.put(self.steam, relative, data), windows(self.steam))
+        self.had_key = self.registry("query")[0] == 0
+        self.previous = self.registry("query", "/v", "SteamPath")[1]
+        # Steam writes its own path with forward slashes.
+        self.registry("add", "/v", "SteamPath", "/t", "REG_SZ", "/d", windows(self.steam).replace("\\", "/"), "/f")
+
+    def tearDown(self):
+        value = [line.split(None, 2) for line in self.previous.splitlines() if "SteamPath" in line]
+        if value and len(value[0]) == 3:
+            self.registry("add", "/v", "SteamPath", "/t", "REG_SZ", "/d", value[0][2], "/f")
+        elif self.had_key:
+            self.registry("delete", "/v", "SteamPath", "/f")
+        else:
+            self.registry("delete", "/f")
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def put(self, base, relative, data):
+        path = os.path.join(base, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def registry(self, *args):
+        done = subprocess.run([WINE_SH, "reg", args[0], self.STEAM_KEY] + list(args[1:]), stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        return done.returncode, done.stdout.decode("utf-8", "replace")
+
+    def search(self):
+        env = dict(os.environ)
+        for name in ("DOOMWADDIR", "DOOMWADPATH"):
+            env.pop(name, None)
+        done = subprocess.run([WINE_SH, EXE, "--search", "--verbose", "--list", windows(self.list_file)], env=env,
+                              cwd=self.dir, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=120)
+        out = done.stdout.decode("utf-8").replace("\r\n", "\n")
+        err = done.stderr.decode("utf-8", "replace").replace("\r\n", "\n")
+        if any(windows(self.dir) not in line for line in out.splitlines()):
+            self.skipTest("the Wine prefix has game files in a standard place:\n" + out)
+        return done.returncode, out, err
+
+    def game(self, relative):
+        return windows(os.path.join(self.steam, store_install.game_path(relative)))
+
+    def test_clean_install_then_one_mod_dropped_in(self):
+        code, out, err = self.search()
+        self.assertEqual(code, 0, out + err)
+        self.assertNotIn("NOT VALID", out)
+        expected = ["OK         %-44s  %s" % (store_install.expected_line(path), self.game(path))
+                    for path, *_ in store_install.FILES]
+        self.assertEqual(out.splitlines(), expected, out + err)
+        for place in ("base", "base\\doom2", "base\\master\\wads", "rerelease"):
+            self.assertIn("looking in %s (" % self.game(place), err)
+
+        path, data = store_install.UNKNOWN
+        self.put(self.steam, store_install.game_path(path), data)
+        code, out, err = self.search()
+        self.assertEqual(code, 1, out + err)
+        invalid = [line for line in out.splitlines() if not line.startswith("OK ")]
+        self.assertEqual(invalid, ["NOT VALID  %-44s  %s" % ("mod (PWAD) for Doom II", self.game(path))], out)
+        self.assertEqual(len(out.splitlines()), len(store_install.FILES) + 1, out)
 
 
 if __name__ == "__main__":
