@@ -17,8 +17,10 @@ import subprocess
 import sys
 import tempfile
 import unittest
-import zlib
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from hostile_text import HOSTILE, hash_list, raw_control, raw_zip  # noqa: E402
 
 PROGRAM, BUNDLED, REAL = (os.path.abspath(a) for a in sys.argv[1:4])
 del sys.argv[1:4]
@@ -342,19 +344,6 @@ def working_list_note(folder):
         os.path.realpath(folder), "hashes.ini")
 
 
-def raw_zip(members):
-    """A zip of stored members whose names are any bytes, with the UTF-8 flag
-    set (zipfile cuts a name at its NUL)."""
-    data, directory = b"", b""
-    for name, content in members:
-        crc = zlib.crc32(content)
-        fields = (0x800, 0, 0, 0, crc, len(content), len(content), len(name))
-        directory += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, *fields, 0, 0, 0, 0, 0, len(data)) + name
-        data += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, *fields, 0) + name + content
-    return data + directory + struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(members), len(members), len(directory),
-                                          len(data), 0)
-
-
 def read_terminal(command, **popen):
     """Runs the command with its output on a pseudo-terminal; its exit status
     and every byte that reached the terminal."""
@@ -374,26 +363,8 @@ def read_terminal(command, **popen):
     return proc.wait(timeout=120), text
 
 
-# What acts on a terminal or turns text around rather than showing: C0 (ESC,
-# BEL, CR, NUL ...), DEL, C1 and the bidirectional controls and marks.
-CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]")
 # The program's own colour, at the start of a verdict line on a terminal.
 OWN_COLOUR = re.compile(rb"(?m)^\x1b\[(?:1;3[123]|2)m(OK|NOT VALID|NOT A WAD|ERROR)( *)\x1b\[0m")
-
-# Text as an attacker writes it into a file name, a zip member's name, a hash
-# list or a Steam file: (what, the bytes, as they are shown, as they are shown
-# where they were decoded as Latin-1 (a list that isn't UTF-8) or as code
-# page 437 (a zip member's name that isn't)).
-HOSTILE = [
-    ("OSC 52 and a title", b"\x1b]52;c;cHduZWQ=\x07\x1b]0;pwned\x07", rb"\x1b]52;c;cHduZWQ=\x07\x1b]0;pwned\x07", {}),
-    ("screen cleared", b"\x1b]0;t\x07\x1b[2J\x1b[H", rb"\x1b]0;t\x07\x1b[2J\x1b[H", {}),
-    ("a forged OK line", b"\r\x1b[2K\x1b[1;32mOK\x1b[0m  Doom II 1.9", rb"\r\x1b[2K\x1b[1;32mOK\x1b[0m  Doom II 1.9", {}),
-    ("C1 CSI", "\u009b31m".encode(), rb"\u009b31m", {}),
-    ("raw 0x9B byte", b"\x9b31m", rb"\x9b31m", {"list": rb"\u009b31m", "zip": "\u00a231m".encode()}),
-    ("bidi override", "\u202edaw.exe".encode(), rb"\u202edaw.exe", {}),
-    ("NUL", b"Doom II 1.9 is a known release\x00", rb"Doom II 1.9 is a known release\x00", {}),
-    ("backslash", b"back\\slash", rb"back\\slash", {}),
-]
 
 
 class HostileText(unittest.TestCase):
@@ -417,12 +388,8 @@ class HostileText(unittest.TestCase):
     def assert_shows_nothing_raw(self, text, what):
         """Apart from the program's own colour, the bytes are UTF-8 holding no
         control character but the line ends."""
-        plain = OWN_COLOUR.sub(rb"\1\2", text).replace(b"\r\n", b"\n")
-        try:
-            decoded = plain.decode("utf-8")
-        except UnicodeDecodeError as e:
-            self.fail("%s: a byte that isn't UTF-8 arrived (%s): %r" % (what, e, text))
-        self.assertIsNone(CONTROL.search(decoded), "%s: %r" % (what, text))
+        found = raw_control(OWN_COLOUR.sub(rb"\1\2", text))
+        self.assertIsNone(found, "%s: %r" % (what, text))
 
     def scene(self, text):
         """The files of one case, in a folder of its own: a list naming the
@@ -435,12 +402,8 @@ class HostileText(unittest.TestCase):
         game = text if not re.search(b"[\r\n\x00]", text) else b"Game"
         label = b"v" + text if b"\x00" not in text else b"v"
 
-        def ini(value):
-            return value.replace(b"\\", b"\\\\").replace(b"\r", b"\\r").replace(b"\n", b"\\n")
-
         with open(os.path.join(folder, b"hashes.ini"), "wb") as f:
-            f.write(b"[Main]\nnumsections=1\nsection0=%s\n[%s]\nnum=1\nver0=%s\nhash0=%s\n" % (
-                ini(game), ini(game).replace(b"]", b"\\]"), ini(label), hashlib.md5(DOOM).hexdigest().encode()))
+            f.write(hash_list(game, label, hashlib.md5(DOOM).hexdigest()))
         names = {"zip": b"z.zip", "known": b"k" + (text if in_name else b"") + b".wad",
                  "unreadable": b"u" + (text if in_name else b"") + b".wad",
                  "missing": b"m" + (text if in_name else b"") + b".wad"}
@@ -476,7 +439,7 @@ class HostileText(unittest.TestCase):
                                                         names["known"]]), cwd=folder, stdout=subprocess.PIPE,
                                           stderr=subprocess.PIPE, timeout=120)
                     self.assertEqual(done.returncode, 1, done.stderr)
-                    self.assertIsNone(CONTROL.search(done.stdout.decode("utf-8").replace("\n", "")), done.stdout)
+                    self.assertIsNone(raw_control(done.stdout), done.stdout)
                     zipped, known = json.loads(done.stdout)
                     member = (text + b".wad").decode("utf-8", "strict") if "zip" not in decoded else \
                         (text + b".wad").decode("cp437")
