@@ -251,7 +251,8 @@ int dlgMain::LoadHashes()
     // finds them the same way).
     for (wxArrayString* texts : {&list.names, &list.labels})
         for (wxString& text : *texts)
-            text = ShownText(text);
+            if (!ShowsAsItIs(text))
+                text = ShownText(text);
     m_clGameName->Append(list.names);
     m_clVersion->Append(list.labels);
     return 0;

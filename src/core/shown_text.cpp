@@ -7,14 +7,18 @@ namespace
 
 const char kHex[] = "0123456789abcdef";
 
-// The escape of a code point that can't be shown as itself; empty for one
-// that can.
-std::string Escape(char32_t c, bool backslashIsSeparator)
+bool Plain(char32_t c, bool backslashIsSeparator)
 {
     if (c == '\\')
-        return backslashIsSeparator ? std::string() : "\\\\";
-    if (!IsControlCharacter(c))
-        return std::string();
+        return backslashIsSeparator;
+    return (c >= 0x20 && c < 0x7F) || !IsControlCharacter(c); // printable ASCII first: most texts are
+}
+
+// The escape of a code point that can't be shown as itself.
+std::string Escape(char32_t c)
+{
+    if (c == '\\')
+        return "\\\\";
     switch (c)
     {
     case '\n':
@@ -44,11 +48,10 @@ std::string Shown(const std::string& bytes, bool backslashIsSeparator)
             ++i;
             continue;
         }
-        const std::string escape = Escape(c, backslashIsSeparator);
-        if (escape.empty())
+        if (Plain(c, backslashIsSeparator))
             text.append(bytes, i, length);
         else
-            text += escape;
+            text += Escape(c);
         i += length;
     }
     return text;
@@ -62,11 +65,10 @@ wxString Shown(const wxString& text, bool backslashIsSeparator)
     shown.reserve(text.length());
     for (const wxUniChar c : text)
     {
-        const std::string escape = Escape(c.GetValue(), backslashIsSeparator);
-        if (escape.empty())
+        if (Plain(c.GetValue(), backslashIsSeparator))
             shown += c;
         else
-            shown += wxString::FromAscii(escape.c_str());
+            shown += wxString::FromAscii(Escape(c.GetValue()).c_str());
     }
     return shown;
 }
@@ -118,6 +120,15 @@ std::string ShownText(const std::string& utf8)
 wxString ShownText(const wxString& text)
 {
     return Shown(text, false);
+}
+
+bool ShowsAsItIs(const wxString& text)
+{
+    const wchar_t* units = text.wc_str();
+    for (size_t i = 0, n = text.length(); i < n; ++i)
+        if (!Plain(static_cast<char32_t>(units[i]), false))
+            return false;
+    return true;
 }
 
 std::string ShownPath(const std::string& utf8)

@@ -15,6 +15,9 @@
 // reads one way. Everything else, letters of any script included, stays.
 std::string ShownText(const std::string& utf8);
 wxString ShownText(const wxString& text);
+// Whether ShownText gives the text back as it is: most texts, which a long
+// list then needn't copy.
+bool ShowsAsItIs(const wxString& text);
 
 // The same for a path, except where '\' separates folders (Windows), which
 // names can't hold: there it stays single, so paths read as the system

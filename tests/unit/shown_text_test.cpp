@@ -78,6 +78,7 @@ TEST(ShownText, ShowsTheToolkitsTextsTheSameWay)
             continue; // such text is never a wxString
         const wxString text = wxString::FromUTF8(c.bytes.data(), c.bytes.size());
         EXPECT_EQ(ShownText(text).utf8_string(), c.text) << "bytes: " << testing::PrintToString(c.bytes);
+        EXPECT_EQ(ShowsAsItIs(text), c.bytes == c.text) << "bytes: " << testing::PrintToString(c.bytes);
     }
 }
 
