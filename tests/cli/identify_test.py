@@ -517,7 +517,8 @@ class FailedOutput(unittest.TestCase):
             for args in (["--digest", "many"], ["many"]):
                 with self.subTest(args=args, sigpipe_ignored=ignored):
                     # As coreutils: killed by SIGPIPE, quietly; where SIGPIPE is
-                    # ignored, a write error. Either way the run ends at once.
+                    # ignored, a write error. The lines are more than a pipe
+                    # holds, so the program still writes when the reader goes.
                     proc = subprocess.Popen([PROGRAM, "--list=hashes.ini", "--jobs=1"] + args, cwd=self.dir,
                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                             preexec_fn=(lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
