@@ -6,6 +6,7 @@
 #include "match.h"
 #include "md5.h"
 #include "report.h"
+#include "shown_text.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -119,8 +120,8 @@ void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
     bool matched = false;
     for (const DigestMatch& match : FindMatches(m_games, digest))
     {
-        const int name = m_clGameName->FindString(match.name, false);
-        const int version = m_clVersion->FindString(match.version, false);
+        const int name = m_clGameName->FindString(ShownText(match.name), false);
+        const int version = m_clVersion->FindString(ShownText(match.version), false);
         if (name != wxNOT_FOUND && version != wxNOT_FOUND)
         {
             m_clGameName->Check(name, true);
@@ -157,8 +158,10 @@ void dlgMain::ShowNotValid(const wxString& path, const wxString& digest)
     report.diagnosis = Diagnose(report.facts, m_games);
 
     wxMessageDialog box(nullptr, "This IWAD is NOT valid!", "Corvane", wxOK | wxHELP | wxICON_WARNING);
-    box.SetExtendedMessage(
-        wxJoin(wxArrayString(report.diagnosis.lines.size(), report.diagnosis.lines.data()), '\n', '\0'));
+    wxArrayString lines;
+    for (const wxString& line : report.diagnosis.lines)
+        lines.push_back(ShownText(line));
+    box.SetExtendedMessage(wxJoin(lines, '\n', '\0'));
     box.SetHelpLabel("Copy details");
     if (box.ShowModal() != wxID_HELP)
         return;
@@ -249,14 +252,20 @@ int dlgMain::LoadHashes()
         if (list.problem.empty())
             wxLogError("Error: No game sections exist or numsections is 0");
         else
-            wxLogError("%s", list.problem);
+            wxLogError("%s", ShownText(list.problem));
         return 2;
     }
 
     m_games = std::move(list.games);
     // The reader already kept each text once, judged as FindString(text, false)
     // judges; asking the lists again costs a scan of the list for every text,
-    // which a long list turns into seconds at start-up.
+    // which a long list turns into seconds at start-up. Shown with control
+    // characters as escapes, which keeps texts that differ apart (OnCheck
+    // finds them the same way).
+    for (wxArrayString* texts : {&list.names, &list.labels})
+        for (wxString& text : *texts)
+            if (!ShowsAsItIs(text))
+                text = ShownText(text);
     m_clGameName->Append(list.names);
     m_clVersion->Append(list.labels);
     return 0;

@@ -7,6 +7,7 @@
 #include "path_source.h"
 #include "regular_file.h"
 #include "search_places.h"
+#include "shown_text.h"
 
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -14,6 +15,7 @@
 #include <wx/stdpaths.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -103,14 +105,22 @@ fs::path FindList(const Options& options)
     if (!options.list.empty())
         return ToPath(options.list);
     std::error_code ec;
-    if (fs::is_regular_file("hashes.ini", ec))
-        return "hashes.ini";
+    fs::path installed;
     const fs::path program = ToPath(wxStandardPaths::Get().GetExecutablePath().utf8_string());
     for (const fs::path& candidate : {program.parent_path() / "hashes.ini",
                                       program.parent_path() / ".." / "share" / "corvane" / "hashes.ini"})
-        if (fs::is_regular_file(candidate, ec))
-            return candidate;
-    return "hashes.ini"; // for the message
+        if (installed.empty() && fs::is_regular_file(candidate, ec))
+            installed = candidate;
+    if (fs::is_regular_file("hashes.ini", ec))
+    {
+        // A folder of downloads may bring a list of its own that calls its
+        // files known: say so, unless it is the installed list after all.
+        if (installed.empty() || !fs::equivalent("hashes.ini", installed, ec))
+            Complain("using the hash list in the working directory: " +
+                     ShownPath(PathBytes(fs::absolute("hashes.ini", ec))));
+        return "hashes.ini";
+    }
+    return installed.empty() ? "hashes.ini" : installed; // "hashes.ini": for the message
 }
 
 bool LoadList(const fs::path& path, std::vector<GameEntry>& games)
@@ -118,7 +128,7 @@ bool LoadList(const fs::path& path, std::vector<GameEntry>& games)
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
     {
-        Complain(PathBytes(path) + ": no hash list there (give one with --list FILE)");
+        Complain(ShownPath(PathBytes(path)) + ": no hash list there (give one with --list FILE)");
         return false;
     }
     HashList list;
@@ -128,14 +138,14 @@ bool LoadList(const fs::path& path, std::vector<GameEntry>& games)
     }
     if (list.result == HashList::NoMainGroup)
     {
-        Complain(PathBytes(path) + ": Error: Section [Main] does not exist!");
+        Complain(ShownPath(PathBytes(path)) + ": Error: Section [Main] does not exist!");
         return false;
     }
     if (list.result == HashList::NoSections)
     {
-        Complain(PathBytes(path) + ": " +
+        Complain(ShownPath(PathBytes(path)) + ": " +
                  (list.problem.empty() ? std::string("Error: No game sections exist or numsections is 0")
-                                       : list.problem.utf8_string()));
+                                       : ShownText(list.problem.utf8_string())));
         return false;
     }
     games = std::move(list.games);
@@ -194,6 +204,21 @@ bool Escapes(std::FILE* stream)
 #endif
 }
 
+// As coreutils' close_stdout: output that couldn't be written whole, up to
+// its last byte, ends the run with a message and exit status 2, so that a
+// report sent to a full disk is never taken for a complete one.
+int Finish(int status, int writeError = 0)
+{
+    const bool failed = writeError != 0 || std::ferror(stdout);
+    errno = 0;
+    if (std::fclose(stdout) != 0 && !writeError)
+        writeError = errno;
+    else if (!failed)
+        return status;
+    Complain(writeError ? std::string("write error: ") + std::strerror(writeError) : "write error");
+    return 2;
+}
+
 // "12/300 files, 85.2 MB/s" on the terminal's last line, while a run takes long.
 class Progress
 {
@@ -242,16 +267,16 @@ int main(int argc, char** argv)
     if (options.help)
     {
         std::fputs(kUsage, stdout);
-        return 0;
+        return Finish(0);
     }
     if (options.version)
     {
         std::printf("%s (Corvane) %s\n", kName, CORVANE_VERSION);
-        return 0;
+        return Finish(0);
     }
     if (!options.error.empty())
     {
-        Complain(options.error);
+        Complain(ShownText(options.error));
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kName);
         return 2;
     }
@@ -271,14 +296,15 @@ int main(int argc, char** argv)
                 continue;
             ++placesFound;
             if (options.verbose)
-                std::fprintf(stderr, "%s: looking in %s (%s)\n", kName, place.folder.utf8_string().c_str(),
-                             place.why.utf8_string().c_str());
+                std::fprintf(stderr, "%s: looking in %s (%s)\n", kName,
+                             ShownPath(place.folder.utf8_string()).c_str(),
+                             ShownPath(place.why.utf8_string()).c_str());
             files.AddPlace(ToPath(place.folder), place.recursive);
         }
     bool failed = false;
     for (const FileList::Error& error : files.Errors())
     {
-        Complain(PathBytes(error.path) + ": " + error.reason);
+        Complain(ShownPath(PathBytes(error.path)) + ": " + error.reason);
         failed = true;
     }
 
@@ -346,7 +372,7 @@ int main(int argc, char** argv)
         if (!result->error.empty())
         {
             progress.Clear();
-            Complain(PathBytes(result->path) + ": " + result->error);
+            Complain(ShownPath(PathBytes(result->path)) + ": " + result->error);
             failed = true;
         }
         else if (result->id.status != Identification::Known && Listed(entries[i], *result, options))
@@ -356,6 +382,15 @@ int main(int argc, char** argv)
             progress.Clear();
             output.Write(*result);
             ++listed;
+        }
+        if (output.Error())
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                next = entries.size(); // the workers take no further file
+            }
+            room.notify_all();
+            break;
         }
     }
     for (std::thread& worker : workers)
@@ -372,5 +407,5 @@ int main(int argc, char** argv)
                      " where IWADs are installed on this machine" +
                      (options.verbose ? "" : " (--verbose lists them)"));
     }
-    return failed ? 2 : unknown ? 1 : 0;
+    return Finish(failed ? 2 : unknown ? 1 : 0, output.Error());
 }

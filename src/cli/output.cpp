@@ -1,6 +1,10 @@
 #include "output.h"
 
+#include "shown_text.h"
+
 #include <wx/base64.h>
+
+#include <cerrno>
 
 namespace
 {
@@ -64,68 +68,18 @@ std::string Describe(const FileResult& r)
     return Utf8(r.id.diagnosis.summary);
 }
 
-// Control characters, which would break a line or move the cursor, as
-// escapes; every other byte as it is.
-std::string Printable(const std::string& bytes)
-{
-    std::string text;
-    for (unsigned char c : bytes)
-    {
-        if (c == '\n')
-            text += "\\n";
-        else if (c < 0x20 || c == 0x7F)
-        {
-            static const char kHex[] = "0123456789abcdef";
-            text += "\\x";
-            text += kHex[c >> 4];
-            text += kHex[c & 15];
-        }
-        else
-            text += static_cast<char>(c);
-    }
-    return text;
-}
-
-// Length of the valid UTF-8 sequence at p (n bytes left), or 0.
-size_t Utf8Sequence(const unsigned char* p, size_t n)
-{
-    const unsigned char c = p[0];
-    size_t length;
-    uint32_t cp;
-    if (c < 0x80)
-        return 1;
-    if ((c & 0xE0) == 0xC0)
-        length = 2, cp = c & 0x1F;
-    else if ((c & 0xF0) == 0xE0)
-        length = 3, cp = c & 0x0F;
-    else if ((c & 0xF8) == 0xF0)
-        length = 4, cp = c & 0x07;
-    else
-        return 0;
-    if (n < length)
-        return 0;
-    for (size_t i = 1; i < length; ++i)
-    {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 // A JSON string of the text; bytes that aren't UTF-8 become U+FFFD, and
-// valid is cleared.
+// valid is cleared. Control characters, C1 and the bidirectional ones
+// included, are \u escapes: the document reads the same, and shows safely
+// when it is printed on a terminal.
 std::string JsonString(const std::string& bytes, bool* valid = nullptr)
 {
     std::string out = "\"";
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
     for (size_t i = 0; i < bytes.size();)
     {
-        const unsigned char c = p[i];
-        const size_t length = Utf8Sequence(p + i, bytes.size() - i);
+        char32_t c;
+        const size_t length = Utf8Sequence(p + i, bytes.size() - i, c);
         if (length == 0)
         {
             out += "\xEF\xBF\xBD";
@@ -136,10 +90,10 @@ std::string JsonString(const std::string& bytes, bool* valid = nullptr)
         }
         if (c == '"' || c == '\\')
             out += std::string("\\") + static_cast<char>(c);
-        else if (c < 0x20 || c == 0x7F)
+        else if (IsControlCharacter(c))
         {
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
             out += escape;
         }
         else
@@ -179,6 +133,7 @@ void Output::Begin()
 {
     if (m_format == Options::Json)
         std::fputs("[", m_out);
+    NoteError();
 }
 
 void Output::End()
@@ -186,6 +141,13 @@ void Output::End()
     if (m_format == Options::Json)
         std::fputs(m_written ? "\n]\n" : "]\n", m_out);
     std::fflush(m_out);
+    NoteError();
+}
+
+void Output::NoteError()
+{
+    if (!m_error && std::ferror(m_out))
+        m_error = errno ? errno : EIO;
 }
 
 void Output::Write(const FileResult& result)
@@ -203,21 +165,22 @@ void Output::Write(const FileResult& result)
         break;
     }
     ++m_written;
+    NoteError();
 }
 
 void Output::WriteText(const FileResult& r)
 {
     // Status and description padded, so the paths line up on most lines.
     const char* status = StatusWord(r);
-    std::string description = Describe(r);
+    std::string description = ShownText(Describe(r));
     if (description.size() < 44)
         description.resize(44, ' ');
     if (m_colour)
         std::fprintf(m_out, "%s%-9s\033[0m  %s  %s\n", StatusColour(r), status, description.c_str(),
-                     Printable(PathBytes(r.path)).c_str());
+                     ShownPath(PathBytes(r.path)).c_str());
     else
         std::fprintf(m_out, "%-9s  %s  %s\n", status, description.c_str(),
-                     Printable(PathBytes(r.path)).c_str());
+                     ShownPath(PathBytes(r.path)).c_str());
 }
 
 void Output::WriteJson(const FileResult& r)

@@ -25,8 +25,12 @@ public:
     void Begin();
     void Write(const FileResult& result);
     void End();
+    // The error number of the first write that failed (a full disk, a pipe
+    // whose reader is gone), or 0.
+    int Error() const { return m_error; }
 
 private:
+    void NoteError();
     void WriteText(const FileResult& result);
     void WriteJson(const FileResult& result);
     void WriteDigest(const FileResult& result);
@@ -35,6 +39,7 @@ private:
     Options::Format m_format;
     bool m_colour;
     size_t m_written = 0;
+    int m_error = 0;
 };
 
 // The path's bytes as the system gives them: UTF-8 on Windows.

@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "shown_text.h"
+
 #ifndef CORVANE_VERSION
 #error "CORVANE_VERSION is set by the build"
 #endif
@@ -7,10 +9,12 @@
 namespace
 {
 
+// A value as it may be shown: names from the file and the list may hold
+// control characters, which a pasted report must not carry.
 void Add(wxString& text, const char* name, const wxString& value)
 {
     if (!value.empty())
-        text += wxString(name) + ": " + value + "\n";
+        text += wxString(name) + ": " + ShownText(value) + "\n";
 }
 
 } // namespace
@@ -19,7 +23,8 @@ wxString MakeReport(const ReportInput& in)
 {
     const FileFacts& facts = in.facts;
     wxString text;
-    Add(text, "File", in.path);
+    if (!in.path.empty())
+        text += "File: " + ShownPath(in.path) + "\n";
     Add(text, "Size", GroupDigits(facts.size) + " bytes");
     Add(text, "MD5", in.md5);
     Add(text, "SHA-1", in.digests.ok ? in.digests.sha1 : wxString("(couldn't be read)"));

@@ -17,5 +17,6 @@ struct ReportInput
 };
 
 // A plain-text report to paste into a forum post or a bug report: one fact a
-// line, "Name: value", ending with the program's name and version.
+// line, "Name: value", ending with the program's name and version. Texts from
+// the file and the list are shown as ShownText shows them.
 wxString MakeReport(const ReportInput& input);

@@ -7,7 +7,10 @@ import base64
 import hashlib
 import json
 import os
+import pty
+import re
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -19,6 +22,7 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import store_install  # noqa: E402
 from store_install import map_lumps, wad, zipped  # noqa: E402
+from hostile_text import HOSTILE, hash_list, raw_control, raw_zip  # noqa: E402
 
 PROGRAM, BUNDLED, REAL = (os.path.abspath(a) for a in sys.argv[1:4])
 del sys.argv[1:4]
@@ -227,7 +231,7 @@ class Identify(unittest.TestCase):
         # Followed, the loop ends and each real file comes once: the first
         # path in sorted order.
         code, out, err = self.run_it("--follow", "tree", "--jobs=1")
-        self.assertEqual((code, err), (0, ""))
+        self.assertEqual((code, err), (0, working_list_note(self.dir)))
         self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "tree/again.wad")])
 
     def test_links_met_in_a_walk_are_followed_only_when_asked(self):
@@ -253,7 +257,7 @@ class Identify(unittest.TestCase):
         for args, rows in cases:
             with self.subTest(args=args):
                 code, out, err = self.run_it(*args)
-                self.assertEqual(err, "")
+                self.assertEqual(err, working_list_note(self.dir))
                 self.assertEqual(code, 0 if all(r[0] == "OK" for r in rows) else 1)
                 got = self.lines(out)
                 self.assertEqual([(s, p) for s, _, p in got], [(s, p) for s, _, p in rows], out)
@@ -263,7 +267,7 @@ class Identify(unittest.TestCase):
         # dangling link is no error. "root" is left out: it would walk /.
         os.remove(os.path.join(self.dir, "tree", "root"))
         code, out, err = self.run_it("--follow", "tree")
-        self.assertEqual((code, err), (1, ""))
+        self.assertEqual((code, err), (1, working_list_note(self.dir)))
         self.assertEqual([r[2] for r in self.lines(out)],
                          ["tree/doom.wad", "tree/mod-link.wad", "tree/out/deeper/heretic.wad"])
 
@@ -301,7 +305,7 @@ class Identify(unittest.TestCase):
                     os.chmod(locked, mode)
                     code, out, err = self.run_it("tree", user=user)
                     self.assertEqual(code, 2, out + err)
-                    self.assertEqual(err, "corvane-identify: %s\n" % said)
+                    self.assertEqual(err, working_list_note(self.dir) + "corvane-identify: %s\n" % said)
                     self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "tree/doom.wad")])
         finally:
             os.chmod(locked, 0o755)
@@ -336,11 +340,11 @@ class Identify(unittest.TestCase):
         side = "tree/" + (name + "/") * branch + "zz/doom.wad"
         self.assertGreater(len(side), os.pathconf(self.dir, "PC_PATH_MAX"))
         code, out, err = self.run_it("tree")
-        self.assertEqual((code, err), (1, ""))
+        self.assertEqual((code, err), (1, working_list_note(self.dir)))
         self.assertEqual([(r[0], r[2]) for r in self.lines(out)], [("NOT VALID", deep), ("OK", side)])
         # Named, as well as found.
         code, out, err = self.run_it(deep)
-        self.assertEqual((code, err), (1, ""))
+        self.assertEqual((code, err), (1, working_list_note(self.dir)))
         self.assertEqual([(r[0], r[2]) for r in self.lines(out)], [("NOT VALID", deep)])
 
     def test_many_empty_files(self):
@@ -390,7 +394,7 @@ class Identify(unittest.TestCase):
         for args in ([], ["--all"], ["--digest"], ["--json"]):
             with self.subTest(args=args):
                 code, out, err = self.run_it(*args, "bomb.zip")
-                self.assertEqual((code, err), (1, ""))
+                self.assertEqual((code, err), (1, working_list_note(self.dir)))
                 if args == ["--json"]:
                     diagnosis = json.loads(out)[0]["diagnosis"]
                     self.assertIn(bomb, diagnosis)
@@ -461,7 +465,7 @@ class Identify(unittest.TestCase):
             out, err = proc.communicate(timeout=120)
         finally:
             proc.kill()
-        self.assertEqual((proc.returncode, err), (2, b"corvane-identify: dir/b.wad: not a regular file\n"))
+        self.assertEqual((proc.returncode, err), (2, working_list_note(self.dir).encode() + b"corvane-identify: dir/b.wad: not a regular file\n"))
         self.assertEqual([(r[0], r[2]) for r in self.lines(out.decode())],
                          [("NOT VALID", "dir/a.wad"), ("ERROR", "dir/b.wad")])
 
@@ -484,7 +488,7 @@ class Identify(unittest.TestCase):
             proc.stderr.close()
             _, status, usage = os.wait4(proc.pid, 0)
             proc.returncode = os.waitstatus_to_exitcode(status)
-            self.assertEqual((proc.returncode, err), (1, b""))
+            self.assertEqual((proc.returncode, err), (1, working_list_note(self.dir).encode()))
             peak[order[0]] = usage.ru_maxrss
         # Held all at once, the 20,000 results would more than treble the peak.
         self.assertLess(peak["slow.wad"], 2 * peak["small"], peak)
@@ -510,9 +514,9 @@ class Identify(unittest.TestCase):
         self.assertIn(b"0/1 files, ", text)
         self.assertIn(b" MB/s", text)
         self.assertTrue(text.endswith(b"\r\x1b[K"), text[-40:])  # the line is cleared at the end
-        # On a pipe, nothing.
+        # On a pipe, nothing but the note of the list used.
         _, _, err = self.run_it("--jobs=1", "a.wad")
-        self.assertEqual(err, "")
+        self.assertEqual(err, working_list_note(self.dir))
 
     def test_colour_only_on_a_terminal_and_never_with_no_color(self):
         self.write("doom.wad", DOOM)
@@ -528,6 +532,241 @@ class Identify(unittest.TestCase):
             text = os.read(leader, 65536).decode()
             os.close(leader)
             self.assertEqual("\033[" in text, coloured, repr(text))
+
+
+def working_list_note(folder):
+    return "corvane-identify: using the hash list in the working directory: %s\n" % os.path.join(
+        os.path.realpath(folder), "hashes.ini")
+
+
+def read_terminal(command, **popen):
+    """Runs the command with its output on a pseudo-terminal; its exit status
+    and every byte that reached the terminal."""
+    leader, follower = pty.openpty()
+    proc = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=follower, stderr=follower, **popen)
+    os.close(follower)
+    text = b""
+    while True:
+        try:
+            chunk = os.read(leader, 65536)
+        except OSError:  # the last writer is gone
+            break
+        if not chunk:
+            break
+        text += chunk
+    os.close(leader)
+    return proc.wait(timeout=120), text
+
+
+# The program's own colour, at the start of a verdict line on a terminal.
+OWN_COLOUR = re.compile(rb"(?m)^\x1b\[(?:1;3[123]|2)m(OK|NOT VALID|NOT A WAD|ERROR)( *)\x1b\[0m")
+
+
+class HostileText(unittest.TestCase):
+    """Nothing that comes from a file or the system reaches the terminal as
+    it is: each kind of control sequence, in each place a text from outside
+    is shown, arrives as an escape, on a pseudo-terminal as a user sees it."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="corvane-identify-hostile-")
+        os.chmod(self.dir, 0o755)  # the runs as another user read it
+        self.user = "nobody" if os.geteuid() == 0 else None
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def as_user(self, command):
+        if self.user:
+            return ["setpriv", "--reuid=" + self.user, "--regid=nogroup", "--clear-groups"] + command
+        return command
+
+    def assert_shows_nothing_raw(self, text, what):
+        """Apart from the program's own colour, the bytes are UTF-8 holding no
+        control character but the line ends."""
+        found = raw_control(OWN_COLOUR.sub(rb"\1\2", text))
+        self.assertIsNone(found, "%s: %r" % (what, text))
+
+    def scene(self, text):
+        """The files of one case, in a folder of its own: a list naming the
+        text, a known file named with it, a zip member named with it, an
+        unreadable file and a missing one named with it."""
+        folder = os.path.join(os.fsencode(self.dir), b"case")
+        os.makedirs(folder)
+        in_name = b"\x00" not in text  # no file name or argument holds a NUL
+        # Group names can't hold a line break; a label can, as an escape.
+        game = text if not re.search(b"[\r\n\x00]", text) else b"Game"
+        label = b"v" + text if b"\x00" not in text else b"v"
+
+        with open(os.path.join(folder, b"hashes.ini"), "wb") as f:
+            f.write(hash_list(game, label, hashlib.md5(DOOM).hexdigest()))
+        names = {"zip": b"z.zip", "known": b"k" + (text if in_name else b"") + b".wad",
+                 "unreadable": b"u" + (text if in_name else b"") + b".wad",
+                 "missing": b"m" + (text if in_name else b"") + b".wad"}
+        for key, content in (("zip", raw_zip([(text + b".wad", b"PWAD")])), ("known", DOOM), ("unreadable", DOOM)):
+            with open(os.path.join(folder, names[key]), "wb") as f:
+                f.write(content)
+        os.chmod(os.path.join(folder, names["unreadable"]), 0)
+        return folder, names, in_name, game, label
+
+    def test_every_kind_of_control_sequence_in_every_place_is_escaped(self):
+        for what, text, shown, decoded in HOSTILE:
+            with self.subTest(what=what):
+                folder, names, in_name, game, label = self.scene(text)
+                try:
+                    args = [names["zip"], names["known"], names["unreadable"], names["missing"]]
+                    code, out = read_terminal(self.as_user([PROGRAM, "--list=hashes.ini"] + args), cwd=folder)
+                    self.assertEqual(code, 2, out)  # the unreadable and the missing file
+                    self.assert_shows_nothing_raw(out, what)
+                    # Each text is there whole, as its escape.
+                    zip_line = b"ZIP archive: " + decoded.get("zip", shown) + b".wad unknown"
+                    self.assertIn(zip_line, out)
+                    game_shown = decoded.get("list", shown) if game == text else game
+                    label_shown = b"v" + decoded.get("list", shown) if label != b"v" else b"v"
+                    self.assertIn(b"OK", out)
+                    self.assertIn(game_shown + b" " + label_shown, out)
+                    if in_name:
+                        self.assertIn(b"k" + shown + b".wad\r\n", out)
+                        self.assertIn(b"corvane-identify: m" + shown + b".wad: No such file or directory", out)
+                        if self.user or not os.access(os.path.join(folder, names["unreadable"]), os.R_OK):
+                            self.assertIn(b"corvane-identify: u" + shown + b".wad: Permission denied", out)
+                    # JSON carries the exact texts, with controls as \u escapes.
+                    done = subprocess.run(self.as_user([PROGRAM, "--json", "--list=hashes.ini", names["zip"],
+                                                        names["known"]]), cwd=folder, stdout=subprocess.PIPE,
+                                          stderr=subprocess.PIPE, timeout=120)
+                    self.assertEqual(done.returncode, 1, done.stderr)
+                    self.assertIsNone(raw_control(done.stdout), done.stdout)
+                    zipped, known = json.loads(done.stdout)
+                    member = (text + b".wad").decode("utf-8", "strict") if "zip" not in decoded else \
+                        (text + b".wad").decode("cp437")
+                    self.assertTrue(zipped["diagnosis"][1].startswith(member + " (4 bytes)"), zipped)
+                    listed = (lambda b: b.decode("latin-1") if "list" in decoded else b.decode("utf-8"))
+                    self.assertEqual((known["game"], known["version"]), (listed(game), listed(label)))
+                finally:
+                    shutil.rmtree(folder)
+
+    def test_steam_places_in_verbose_are_escaped(self):
+        installdir = "Doom\x1b]0;steam\x07\u202e".encode()
+        for what, text, shown, decoded in HOSTILE:
+            if b"\x00" in text:
+                continue  # no folder is named with a NUL
+            with self.subTest(what=what):
+                home = os.path.join(os.fsencode(self.dir), b"home")
+                steam = os.path.join(home, b".local/share/Steam")
+                library = os.path.join(home, b"lib" + text)
+                try:
+                    for path, content in (
+                            (os.path.join(steam, b"config/libraryfolders.vdf"),
+                             b'"libraryfolders" { "0" { "path" "%s" } "1" { "path" "%s" } }' % (
+                                 steam, library.replace(b"\\", b"\\\\"))),
+                            (os.path.join(library, b"steamapps/appmanifest_2280.acf"),
+                             b'"AppState" { "appid" "2280" "installdir" "%s" }' % installdir),
+                            (os.path.join(library, b"steamapps/common", installdir, b"base/readme.txt"), b"-")):
+                        os.makedirs(os.path.dirname(path), exist_ok=True)
+                        with open(path, "wb") as f:
+                            f.write(content)
+                    env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, b"none"),
+                               XDG_DATA_DIRS=os.path.join(home, b"none"), DOOMWADPATH="", DOOMWADDIR="")
+                    code, out = read_terminal(self.as_user([PROGRAM, "--search", "--verbose", "--list", BUNDLED]),
+                                              cwd=self.dir, env=env)
+                    self.assert_shows_nothing_raw(out, what)
+                    if "list" not in decoded:  # a Steam file that isn't UTF-8 names another folder
+                        self.assertIn(b": looking in " + home + b"/lib" + shown +
+                                      rb"/steamapps/common/Doom\x1b]0;steam\x07\u202e/base (", out)
+                finally:
+                    shutil.rmtree(home)
+
+
+class FailedOutput(unittest.TestCase):
+    """Output that can't be written ends in a message and exit status 2, as
+    coreutils' programs end; a reader that goes away ends the run."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="corvane-identify-output-")
+        with open(os.path.join(self.dir, "hashes.ini"), "w") as f:
+            f.write(LIST)
+        with open(os.path.join(self.dir, "doom.wad"), "wb") as f:
+            f.write(DOOM)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def test_a_full_disk_is_an_error(self):
+        for args in (["doom.wad"], ["--json", "doom.wad"], ["--digest", "doom.wad"], ["--json", "none.wad"],
+                     ["--version"], ["--help"]):
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                done = subprocess.run([PROGRAM, "--list=hashes.ini"] + args, cwd=self.dir, stdout=full,
+                                      stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertEqual(done.stderr.decode().splitlines()[-1],
+                                 "corvane-identify: write error: No space left on device")
+
+    def many(self, count):
+        os.makedirs(os.path.join(self.dir, "many"))
+        for n in range(count):
+            with open(os.path.join(self.dir, "many", "%05d.wad" % n), "wb") as f:
+                f.write(DOOM + b"%d" % n)
+
+    def test_a_reader_that_goes_away_ends_the_run(self):
+        self.many(3000)
+        for ignored in (False, True):
+            for args in (["--digest", "many"], ["many"]):
+                with self.subTest(args=args, sigpipe_ignored=ignored):
+                    # As coreutils: killed by SIGPIPE, quietly; where SIGPIPE is
+                    # ignored, a write error. The lines are more than a pipe
+                    # holds, so the program still writes when the reader goes.
+                    proc = subprocess.Popen([PROGRAM, "--list=hashes.ini", "--jobs=1"] + args, cwd=self.dir,
+                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                            preexec_fn=(lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+                                            if ignored else None)
+                    first = proc.stdout.readline()
+                    proc.stdout.close()
+                    err = proc.stderr.read().decode()
+                    proc.stderr.close()
+                    proc.wait(timeout=60)
+                    self.assertTrue(first.endswith(b"many/00000.wad\n"), first)
+                    if ignored:
+                        self.assertEqual((proc.returncode, err), (2, "corvane-identify: write error: Broken pipe\n"))
+                    else:
+                        self.assertEqual((proc.returncode, err), (-signal.SIGPIPE, ""))
+
+
+class WorkingDirectoryList(unittest.TestCase):
+    """A hashes.ini in the working directory is used before the installed
+    one, and said so on standard error, unless it is the installed list or
+    --list chose the list."""
+
+    def setUp(self):
+        self.dir = os.path.realpath(tempfile.mkdtemp(prefix="corvane-identify-list-"))
+        # The program with a list installed beside it, as on Windows.
+        self.bin = os.path.join(self.dir, "bin")
+        os.makedirs(self.bin)
+        shutil.copy(PROGRAM, self.bin)
+        self.program = os.path.join(self.bin, os.path.basename(PROGRAM))
+        for folder in (self.bin, self.dir):
+            with open(os.path.join(folder, "hashes.ini"), "w") as f:
+                f.write(LIST)
+        os.makedirs(os.path.join(self.dir, "elsewhere"))
+        with open(os.path.join(self.dir, "doom.wad"), "wb") as f:
+            f.write(DOOM)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def test_which_list_is_said(self):
+        wad = os.path.join(self.dir, "doom.wad")
+        cases = [
+            # working directory, options, what standard error says
+            (self.dir, [], working_list_note(self.dir)),
+            (self.dir, ["--list", "hashes.ini"], ""),
+            (os.path.join(self.dir, "elsewhere"), [], ""),
+            (self.bin, [], ""),  # the installed list itself
+        ]
+        for cwd, options, said in cases:
+            with self.subTest(cwd=cwd, options=options):
+                done = subprocess.run([self.program] + options + [wad], cwd=cwd, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual((done.returncode, done.stderr.decode()), (0, said))
+                self.assertTrue(done.stdout.startswith(b"OK "), done.stdout)
 
 
 class Search(unittest.TestCase):

@@ -613,3 +613,57 @@ TEST_F(FileCheck, ReportOfAWadHasItsFacts)
           std::string("Maps: E1M1 (1 map)\n"), "Size: " + std::to_string(wad.size()) + " bytes\n"})
         EXPECT_NE(report.find(line), std::string::npos) << "no \"" << line << "\" in\n" << report;
 }
+
+// --- Texts from the list and the file ---------------------------------------------
+
+// Names, labels and member names may hold what a terminal or the text engine
+// acts on: the window shows them with those characters as escapes.
+using HostileText = WindowTest;
+
+bool HasControlCharacter(const wxString& text)
+{
+    for (const wxUniChar c : text)
+    {
+        const wxUint32 v = c.GetValue();
+        if ((v < 0x20 && v != '\n') || (v >= 0x7F && v <= 0x9F) || (v >= 0x202A && v <= 0x202E) ||
+            (v >= 0x2066 && v <= 0x2069) || v == 0x200E || v == 0x200F || v == 0x061C)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(HostileText, ListsAndTheBoxShowNoControlCharacter)
+{
+    // The group's name writes its ']' as "\]"; the label its CR as "\r".
+    WriteHashes("[Main]\n"
+                "numsections=1\n"
+                "section0=Doom\x1B]0;pwned\x07\x1B[2J\x1B[H\n"
+                "[Doom\x1B\\]0;pwned\x07\x1B[2J\x1B[H]\n"
+                "num=1\n"
+                "ver0=1.9\\r\x1B[2KOK\xC2\x9B\xE2\x80\xAE\n"
+                "hash0=900150983CD24FB0D6963F7D28E17F72\n");
+    Open();
+    wxCheckListBox* names = Find<wxCheckListBox>("wxID_CLGAMENAME");
+    wxCheckListBox* versions = Find<wxCheckListBox>("wxID_CLVERSION");
+    ASSERT_TRUE(names && versions);
+    ASSERT_EQ(names->GetCount(), 1u);
+    ASSERT_EQ(versions->GetCount(), 1u);
+    EXPECT_EQ(names->GetString(0).utf8_string(), "Doom\\x1b]0;pwned\\x07\\x1b[2J\\x1b[H");
+    EXPECT_EQ(versions->GetString(0).utf8_string(), "1.9\\r\\x1b[2KOK\\u009b\\u202e");
+
+    // A file of that digest still ticks them both.
+    WriteFile("abc.wad", "abc");
+    Find<wxFilePickerCtrl>("wxID_FPWADFILE")->SetPath(Path("abc.wad"));
+    Click("wxID_BUFILECHECK");
+    EXPECT_TRUE(names->IsChecked(0));
+    EXPECT_TRUE(versions->IsChecked(0));
+
+    // A zip member's name, NUL and all, in the box.
+    WriteFile("hostile.zip", StoredZip({{std::string("\x1B]52;c;eA==\x07\r\0doom.wad", 22), "PWAD"}}));
+    Find<wxFilePickerCtrl>("wxID_FPWADFILE")->SetPath(Path("hostile.zip"));
+    wxTEST_DIALOG(
+        Click("wxID_BUFILECHECK"),
+        ExpectDiagnosisBox({"\\x1b]52;c;eA==\\x07\\r\\x00doom.wad (4 bytes) matches no known release."}));
+    EXPECT_FALSE(HasControlCharacter(wxString::FromUTF8(ExpectDiagnosisBox::Shown())))
+        << ExpectDiagnosisBox::Shown();
+}

@@ -6,6 +6,7 @@
 #include "identification.h"
 #include "memory_source.h"
 #include "nearest_release.h"
+#include "report.h"
 #include "temp_dir.h"
 #include "wad_builder.h"
 
@@ -554,6 +555,21 @@ TEST(Diagnosis, ZipWithManyWadsNamesTwoAndCountsTheRest)
     ASSERT_EQ(d.lines.size(), 4u) << Lines(d);
     EXPECT_EQ(d.lines[1].utf8_string(), "w0.wad (4 bytes) matches no known release.");
     EXPECT_EQ(d.lines[3].utf8_string(), "… and 68 more WAD files.");
+}
+
+TEST(Report, ShowsControlCharactersFromTheFileAsEscapes)
+{
+    ReportInput in;
+    in.path = wxString::FromUTF8("/wads/\x1B]0;t\x07.zip");
+    in.md5 = "00000000000000000000000000000000";
+    in.facts = Facts(StoredZip({{std::string("\r\x1B[2KOK\0.wad", 12), "PWAD"}}));
+    in.diagnosis = Diagnose(in.facts, SizedList());
+    const std::string report = MakeReport(in).utf8_string();
+    EXPECT_NE(report.find("File: /wads/\\x1b]0;t\\x07.zip\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Member: \\r\\x1b[2KOK\\x00.wad, 4 bytes"), std::string::npos) << report;
+    EXPECT_NE(report.find("Diagnosis: \\r\\x1b[2KOK\\x00.wad (4 bytes)"), std::string::npos) << report;
+    for (const char c : report)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << report;
 }
 
 TEST(Diagnosis, GroupsDigitsInThrees)

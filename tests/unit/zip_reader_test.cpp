@@ -435,6 +435,19 @@ TEST(ReadZip, DecodesNamesAsUtf8OrCodePage437)
         EXPECT_EQ(listing.wads[i].name, wxString(cases[i].name)) << "case " << i;
 }
 
+TEST(ReadZip, KeepsANulInANameWhole)
+{
+    // The name must reach whoever shows it whole, to be shown with its NUL
+    // as an escape rather than cut there.
+    const std::string stored("Doom II 1.9 is a known release\0.wad", 35);
+    for (const uint16_t flags : {uint16_t(0), uint16_t(1u << 11)})
+    {
+        const ZipListing listing = Read(Build({{stored, "x", 8, flags}}).bytes);
+        ASSERT_EQ(listing.wads.size(), 1u) << listing.problem;
+        EXPECT_EQ(listing.wads[0].name, wxString(L"Doom II 1.9 is a known release\0.wad", 35)) << flags;
+    }
+}
+
 // --- Finding the central directory ---------------------------------------------
 
 TEST(ReadZip, FindsTheEndRecordBehindAComment)

@@ -7,6 +7,7 @@ wide command line), checked by its lines, its JSON and its exit status.
 import hashlib
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -17,6 +18,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import store_install  # noqa: E402
+from hostile_text import HOSTILE, hash_list, raw_control, raw_zip  # noqa: E402
 
 EXE, BUNDLED, REAL = (os.path.abspath(a) for a in sys.argv[1:4])
 del sys.argv[1:4]
@@ -96,6 +98,56 @@ class IdentifyUnderWine(unittest.TestCase):
         self.assertEqual(code, 0, out + err)
         self.assertEqual(len(out.splitlines()), 3, out)
         self.assertIn("OK         Freedoom: Phase 2 0.12.1 (Debian package)", out)
+
+    def test_working_directory_list_is_named_with_its_windows_path(self):
+        _, _, err = self.run_it("mod.wad")
+        self.assertEqual(err.replace("\r\n", "\n"), "corvane-identify: using the hash list in the working directory: "
+                         "%s\n" % windows(os.path.join(self.dir, "hashes.ini")))
+
+    def test_output_that_cant_be_written_is_an_error(self):
+        for args in (["mod.wad"], ["--json", "mod.wad"], ["--digest", "mod.wad"]):
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                done = subprocess.run([WINE_SH, EXE, "--list=hashes.ini"] + args, cwd=self.dir, stdin=subprocess.DEVNULL,
+                                      stdout=full, stderr=subprocess.PIPE, timeout=120)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(b"corvane-identify: write error: ", done.stderr)
+
+
+class HostileTextUnderWine(unittest.TestCase):
+    """The Windows console takes escape sequences too: nothing from a file
+    reaches it as it is. Windows names can't hold C0 controls, so paths carry
+    only C1 and bidirectional controls; arguments, zip members and the list
+    carry every kind."""
+
+    def test_every_kind_of_control_sequence_is_escaped(self):
+        for what, text, shown, decoded in HOSTILE:
+            with self.subTest(what=what):
+                folder = tempfile.mkdtemp(prefix="corvane-wine-hostile-")
+                try:
+                    game = text if b"\r" not in text and b"\x00" not in text else b"Game"
+                    label = b"v" + text if b"\x00" not in text else b"v"
+                    named = b"k" + (text if re.fullmatch(rb"[^\x00-\x1f\\]*", text) and
+                                    "list" not in decoded else b"") + b".wad"
+                    for name, content in ((b"hashes.ini", hash_list(game, label, hashlib.md5(DOOM).hexdigest())),
+                                          (b"z.zip", raw_zip([(text + b".wad", b"PWAD")])), (named, DOOM)):
+                        with open(os.path.join(os.fsencode(folder), name), "wb") as f:
+                            f.write(content)
+                    args = ["z.zip", named.decode(), "m%s.wad" % text.decode("utf-8", "replace").replace("\x00", "")]
+                    done = subprocess.run([WINE_SH, EXE, "--list=hashes.ini"] + args, cwd=folder,
+                                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                          timeout=120)
+                    self.assertEqual(done.returncode, 2, done.stdout + done.stderr)  # the missing file
+                    for stream in (done.stdout, done.stderr):
+                        self.assertIsNone(raw_control(stream), "%s: %r" % (what, stream))
+                    out = done.stdout
+                    self.assertIn(b"ZIP archive: " + decoded.get("zip", shown) + b".wad unknown", out)
+                    game_shown = decoded.get("list", shown) if game == text else game
+                    label_shown = b"v" + decoded.get("list", shown) if label != b"v" else b"v"
+                    self.assertIn(game_shown + b" " + label_shown, out)
+                    if named != b"k.wad":
+                        self.assertIn(b"k" + shown + b".wad\r\n", out)
+                finally:
+                    shutil.rmtree(folder)
 
 
 class StoreInstallUnderWine(unittest.TestCase):

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <string>
+
+// Text that comes from a file or from the system (names and labels of a hash
+// list, zip members, paths, Steam folders), made safe to show on a terminal
+// or in a window: what would act instead of showing is written as an escape,
+// as GNU ls -b does with names. Control characters (C0, DEL, C1, NUL) become
+// \n, \r, \t or \xNN (C1 as \u0080 to \u009f), the bidirectional controls and
+// marks (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) \uNNNN,
+// bytes that aren't UTF-8 \xNN, and a backslash \\, so that every escape
+// reads one way. Everything else, letters of any script included, stays.
+std::string ShownText(const std::string& utf8);
+wxString ShownText(const wxString& text);
+// Whether ShownText gives the text back as it is: most texts, which a long
+// list then needn't copy.
+bool ShowsAsItIs(const wxString& text);
+
+// The same for a path, except where '\' separates folders (Windows), which
+// names can't hold: there it stays single, so paths read as the system
+// writes them.
+std::string ShownPath(const std::string& utf8);
+wxString ShownPath(const wxString& path);
+
+// Whether a code point acts on a terminal or on the direction of the text
+// rather than showing: the ones ShownText writes as escapes.
+bool IsControlCharacter(char32_t c);
+
+// The length of the valid UTF-8 sequence at p (n bytes left, n > 0), with its
+// code point in c; 0 when the bytes aren't UTF-8 (overlong forms, surrogates
+// and anything past U+10FFFF aren't).
+size_t Utf8Sequence(const unsigned char* p, size_t n, char32_t& c);
