@@ -1,7 +1,9 @@
 // Where to look for IWADs: Steam's KeyValues text read on a table of inputs,
 // library lists and app manifests in made-up Steam folders, and the places
 // listed for made-up environments of both platforms (home, variables and
-// registry are the test's own; Steam folders are made in a temporary folder).
+// registry are the test's own; Steam folders are made in a temporary folder);
+// names that aren't ASCII, or not even UTF-8, kept byte for byte; hostile
+// Steam files read in bounded time and memory.
 
 #include "search_places.h"
 #include "steam_library.h"
@@ -23,6 +25,22 @@ namespace
 {
 
 using Platform = SearchEnvironment::Platform;
+
+// Test paths are UTF-8 text; the code under test takes native ones.
+std::filesystem::path Native(const std::string& utf8)
+{
+    return std::filesystem::u8path(utf8);
+}
+
+std::string Utf8(const std::filesystem::path& path)
+{
+    return path.u8string();
+}
+
+bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
 
 // A test name from a case's description.
 template <typename Case> std::string NameOf(const testing::TestParamInfo<Case>& info)
@@ -169,16 +187,16 @@ TEST(KeyValuesFile, AFileOfTheLimitIsReadOneByteMoreIsRefused)
     TempDir dir;
     std::string text = "\"a\" \"b\"";
     text.resize(KeyValues::MaxBytes, ' ');
-    const KeyValues atLimit = ReadKeyValuesFile(dir.Write("limit.vdf", text));
+    const KeyValues atLimit = ReadKeyValuesFile(Native(dir.Write("limit.vdf", text)));
     EXPECT_TRUE(atLimit.ok) << atLimit.problem;
     EXPECT_EQ(Flatten(atLimit.entries), "a=b");
 
-    const KeyValues over = ReadKeyValuesFile(dir.Write("over.vdf", text + " "));
+    const KeyValues over = ReadKeyValuesFile(Native(dir.Write("over.vdf", text + " ")));
     EXPECT_FALSE(over.ok);
     EXPECT_TRUE(over.entries.empty());
     EXPECT_FALSE(over.problem.empty());
 
-    EXPECT_FALSE(ReadKeyValuesFile(dir.Path("missing.vdf")).ok);
+    EXPECT_FALSE(ReadKeyValuesFile(Native(dir.Path("missing.vdf"))).ok);
 }
 
 // --- Steam library folders ----------------------------------------------------
@@ -266,8 +284,8 @@ TEST_P(SteamLibraries, RootThenTheFilesLibraries)
     for (const std::string& path : c.expected)
         expected.push_back(fill(path.c_str()));
     std::vector<std::string> got;
-    for (const wxString& folder : SteamLibraryFolders(wxString::FromUTF8(root + "/")))
-        got.push_back(folder.utf8_string());
+    for (const std::filesystem::path& folder : SteamLibraryFolders(Native(root + "/")))
+        got.push_back(Utf8(folder));
     EXPECT_EQ(got, expected);
 }
 
@@ -289,11 +307,10 @@ TEST(SteamAppManifest, InstallDirIsAPlainFolderName)
         TempDir dir;
         MakeFolders(dir.Path("steamapps"));
         dir.Write("steamapps/appmanifest_1148590.acf", c.first);
-        EXPECT_EQ(SteamAppInstallDir(wxString::FromUTF8(dir.Path("")), "1148590").utf8_string(), c.second)
-            << c.first;
+        EXPECT_EQ(Utf8(SteamAppInstallDir(Native(dir.Path("")), "1148590")), c.second) << c.first;
     }
     TempDir empty;
-    EXPECT_TRUE(SteamAppInstallDir(wxString::FromUTF8(empty.Path("")), "1148590").empty());
+    EXPECT_TRUE(SteamAppInstallDir(Native(empty.Path("")), "1148590").empty());
 }
 
 // --- Search places ---------------------------------------------------------------
@@ -302,7 +319,7 @@ std::vector<std::pair<std::string, std::string>> Listed(const std::vector<Search
 {
     std::vector<std::pair<std::string, std::string>> listed;
     for (const SearchPlace& place : places)
-        listed.emplace_back(place.folder.utf8_string(), place.why.utf8_string());
+        listed.emplace_back(Utf8(place.folder), place.why.utf8_string());
     return listed;
 }
 
@@ -310,7 +327,7 @@ const SearchPlace* Find(const std::vector<SearchPlace>& places, const std::strin
 {
     for (const SearchPlace& place : places)
     {
-        if (place.folder.utf8_string() == folder)
+        if (Utf8(place.folder) == folder)
             return &place;
     }
     return nullptr;
@@ -321,7 +338,8 @@ void ExpectNoDuplicates(const std::vector<SearchPlace>& places, Platform platfor
     std::set<wxString> seen;
     for (const SearchPlace& place : places)
     {
-        const wxString key = platform == Platform::Windows ? place.folder.Lower() : place.folder;
+        const wxString folder = wxString::FromUTF8(Utf8(place.folder));
+        const wxString key = platform == Platform::Windows ? folder.Lower() : folder;
         EXPECT_TRUE(seen.insert(key).second) << "listed twice: " << place.folder;
         EXPECT_FALSE(place.folder.empty());
         EXPECT_FALSE(place.recursive) << place.folder;
@@ -329,12 +347,13 @@ void ExpectNoDuplicates(const std::vector<SearchPlace>& places, Platform platfor
 }
 
 SearchEnvironment Environment(Platform platform, const std::string& home,
-                              const std::map<wxString, wxString>& variables = {})
+                              const std::map<std::string, std::string>& variables = {})
 {
     SearchEnvironment env;
     env.platform = platform;
-    env.home = wxString::FromUTF8(home);
-    env.variables = variables;
+    env.home = Native(home);
+    for (const auto& variable : variables)
+        env.variables[variable.first] = Native(variable.second);
     return env;
 }
 
@@ -383,14 +402,13 @@ TEST(SearchPlaces, AnEntryNamingAFileGivesItsFolder)
 
     const std::vector<std::pair<std::string, std::string>> expected = {
         {native(dir.Path("wads")), "DOOMWADPATH"}, {native(dir.Path("more")), "DOOMWADPATH"}};
-    EXPECT_EQ(FirstListed(Environment(platform, "", {{"DOOMWADPATH", wxString::FromUTF8(list)}}), 2),
-              expected);
+    EXPECT_EQ(FirstListed(Environment(platform, "", {{"DOOMWADPATH", list}}), 2), expected);
 }
 
 struct XdgCase
 {
     const char* name;
-    std::map<wxString, wxString> variables;
+    std::map<std::string, std::string> variables;
     std::vector<std::pair<std::string, std::string>> first;
 };
 
@@ -472,14 +490,14 @@ TEST(SearchPlaces, UnixListsFlatpakAndSteamUnderHomeAndNothingOfWindows)
         EXPECT_NE(Find(places, folder), nullptr) << folder;
     for (const SearchPlace& place : places)
     {
-        EXPECT_TRUE(place.folder.StartsWith("/")) << place.folder;
+        EXPECT_TRUE(StartsWith(Utf8(place.folder), "/")) << place.folder;
         EXPECT_FALSE(place.why.StartsWith("GOG")) << place.why;
     }
 
     // Without a home, nothing is made up from an empty one.
     for (const SearchPlace& place : StandardSearchPlaces(Environment(Platform::Unix, "")))
     {
-        EXPECT_FALSE(place.folder.StartsWith("/.")) << place.folder;
+        EXPECT_FALSE(StartsWith(Utf8(place.folder), "/.")) << place.folder;
         EXPECT_FALSE(place.why.StartsWith("Steam")) << place.folder;
     }
 }
@@ -492,7 +510,7 @@ std::set<std::string> SteamGameFolders(const std::vector<SearchPlace>& places, c
     const std::string prefix = library + "/steamapps/common/";
     for (const SearchPlace& place : places)
     {
-        const std::string folder = place.folder.utf8_string();
+        const std::string folder = Utf8(place.folder);
         if (folder.compare(0, prefix.size(), prefix) != 0)
             continue;
         const std::string relative = folder.substr(prefix.size());
@@ -557,15 +575,15 @@ TEST(SearchPlaces, LinksToOneFolderGiveItOnce)
         ASSERT_FALSE(error) << link.second << ": " << error.message();
     }
 
-    SearchEnvironment env = Environment(Platform::Unix, home.Path(""),
-                                        {{"DOOMWADDIR", wxString::FromUTF8(home.Path("wads"))},
-                                         {"DOOMWADPATH", wxString::FromUTF8(home.Path("wadlink"))}});
+    SearchEnvironment env =
+        Environment(Platform::Unix, home.Path(""),
+                    {{"DOOMWADDIR", home.Path("wads")}, {"DOOMWADPATH", home.Path("wadlink")}});
     auto underLinks = [&](const std::vector<SearchPlace>& places)
     {
         size_t count = 0;
         for (const SearchPlace& place : places)
         {
-            const std::string folder = place.folder.utf8_string();
+            const std::string folder = Utf8(place.folder);
             if (folder.rfind(home.Path(".steam/"), 0) == 0 || folder.rfind(home.Path("wadlink"), 0) == 0)
                 ++count;
         }
@@ -580,7 +598,7 @@ TEST(SearchPlaces, LinksToOneFolderGiveItOnce)
     EXPECT_EQ(underLinks(places), 0u);
     EXPECT_NE(Find(places, root + "/steamapps/common/Ultimate Doom/base"), nullptr);
     ASSERT_FALSE(places.empty());
-    EXPECT_EQ(places.front().folder.utf8_string(), home.Path("wads"));
+    EXPECT_EQ(Utf8(places.front().folder), home.Path("wads"));
 }
 
 // A registry that answers from a table, ignoring case as Windows does.
@@ -656,8 +674,8 @@ TEST(SearchPlaces, WindowsPlacesComeFromTheRegistry)
     for (const SearchPlace& place : places)
     {
         EXPECT_FALSE(place.why.StartsWith("Final Doom for Windows 95")) << place.folder;
-        EXPECT_FALSE(place.folder.StartsWith("/")) << place.folder;
-        EXPECT_EQ(place.folder.Find('/'), wxNOT_FOUND) << place.folder;
+        EXPECT_FALSE(StartsWith(Utf8(place.folder), "/")) << place.folder;
+        EXPECT_EQ(Utf8(place.folder).find('/'), std::string::npos) << place.folder;
         EXPECT_FALSE(place.why.StartsWith("XDG")) << place.folder;
     }
 }
