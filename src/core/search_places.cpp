@@ -2,8 +2,6 @@
 
 #include "steam_library.h"
 
-#include <wx/platinfo.h>
-
 #ifdef __WINDOWS__
 #include <wx/log.h>
 #include <wx/msw/registry.h>
@@ -117,9 +115,15 @@ const char* const Windows95Releases[] = {
 const char* const VariableNames[] = {"DOOMWADDIR", "DOOMWADPATH", "XDG_DATA_HOME", "XDG_DATA_DIRS",
                                      "ProgramFiles(x86)"};
 
+// Known when building: asking the toolkit starts some fifty processes
+// (uname, lsb_release) on Linux.
 Platform HostPlatform()
 {
-    return (wxPlatformInfo::Get().GetOperatingSystemId() & wxOS_WINDOWS) ? Platform::Windows : Platform::Unix;
+#ifdef __WINDOWS__
+    return Platform::Windows;
+#else
+    return Platform::Unix;
+#endif
 }
 
 // Native text, as file names are: bytes on Unix, wide on Windows.

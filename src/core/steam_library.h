@@ -38,8 +38,8 @@ struct KeyValues
 {
     // Bounds no Steam file comes near; they keep a hostile or damaged file
     // from costing memory or stack.
-    static const size_t MaxBytes = size_t(1) << 20;
-    static const int MaxDepth = 32;
+    static constexpr size_t MaxBytes = size_t(1) << 20;
+    static constexpr int MaxDepth = 32;
 
     bool ok = false;               // read to the end with no fault
     wxString problem;              // why not: "unterminated string", "nested deeper than 32", ...
@@ -59,7 +59,7 @@ KeyValues ReadKeyValuesFile(const std::filesystem::path& path);
 
 // Libraries kept from one libraryfolders.vdf: far more than any real install
 // has, few enough that a hostile file can't make the search long.
-const size_t MaxSteamLibraries = 1000;
+constexpr size_t MaxSteamLibraries = 1000;
 
 // The library folders of the Steam installation at steamRoot: the root
 // itself first (old files leave the default library out), then the folders

@@ -11,8 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cctype>
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
@@ -199,6 +206,68 @@ TEST(KeyValuesFile, AFileOfTheLimitIsReadOneByteMoreIsRefused)
     EXPECT_FALSE(ReadKeyValuesFile(Native(dir.Path("missing.vdf"))).ok);
 }
 
+// 1 MiB of "[ ": each '[' opens a platform condition that no ']' closes.
+std::string Brackets()
+{
+    std::string text;
+    for (size_t i = 0; i < KeyValues::MaxBytes / 2; ++i)
+        text += "[ ";
+    return text;
+}
+
+// The libraries of a libraryfolders.vdf in the old layout, as unquoted
+// tokens: 70,000 fit in 1 MiB.
+std::string LibraryList(const std::vector<std::string>& paths)
+{
+    std::string text = "libraryfolders {\n";
+    for (size_t i = 0; i < paths.size(); ++i)
+        text += std::to_string(i + 1) + " " + paths[i] + "\n";
+    return text + "}\n";
+}
+
+std::vector<std::string> NumberedPaths(size_t first, size_t last)
+{
+    std::vector<std::string> paths;
+    for (size_t n = first; n <= last; ++n)
+        paths.push_back("/" + std::to_string(n));
+    return paths;
+}
+
+// Texts as large as a Steam file may be, made to cost the most: each is read
+// whole, in time and memory in step with its size (were it not, the test
+// would run into its time limit).
+TEST(KeyValuesHostile, LargeTextsAreReadWhole)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        size_t entries; // at the top
+        std::string first, last;
+    };
+    const Case cases[] = {
+        {"1 MiB of '[ '", Brackets(), KeyValues::MaxBytes / 4, "[=[", "[=["},
+        {"'[ ' up to one ']' at the end: one condition", Brackets() + "] \"a\" \"b\"", 1, "a=b", "a=b"},
+        {"70,000 libraries", LibraryList(NumberedPaths(1, 70000)), 1, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const KeyValues read = ParseKeyValues(c.text);
+        EXPECT_TRUE(read.ok) << read.problem;
+        ASSERT_EQ(read.entries.size(), c.entries);
+        if (!c.first.empty())
+        {
+            EXPECT_EQ(Flatten({read.entries.front()}), c.first);
+            EXPECT_EQ(Flatten({read.entries.back()}), c.last);
+        }
+    }
+    const KeyValues libraries = ParseKeyValues(LibraryList(NumberedPaths(1, 70000)));
+    ASSERT_EQ(libraries.entries.size(), 1u);
+    ASSERT_EQ(libraries.entries[0].block.size(), 70000u);
+    EXPECT_EQ(libraries.entries[0].block.back().raw, "/70000");
+}
+
 // --- Steam library folders ----------------------------------------------------
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
@@ -313,6 +382,46 @@ TEST(SteamAppManifest, InstallDirIsAPlainFolderName)
     EXPECT_TRUE(SteamAppInstallDir(Native(empty.Path("")), "1148590").empty());
 }
 
+TEST(SteamLibraries, OneFileGivesAtMostTheLimitAndSaysWhenItNamesMore)
+{
+    const std::vector<std::string> limit = NumberedPaths(1, MaxSteamLibraries);
+    std::vector<std::string> twice = limit;
+    twice.insert(twice.end(), limit.begin(), limit.end());
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> paths;
+        bool overfull;
+    };
+    const Case cases[] = {
+        {"as many as the limit", limit, false},
+        {"as many, each named twice", twice, false},
+        {"70,000 in 1 MiB", NumberedPaths(1, 70000), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        MakeFolders(dir.Path("Steam/config"));
+        const std::string text = LibraryList(c.paths);
+        ASSERT_LE(text.size(), KeyValues::MaxBytes);
+        const std::string file = dir.Write("Steam/config/libraryfolders.vdf", text);
+
+        std::vector<std::filesystem::path> overfull;
+        const std::vector<std::filesystem::path> folders =
+            SteamLibraryFolders(Native(dir.Path("Steam")), &overfull);
+        ASSERT_EQ(folders.size(), 1 + MaxSteamLibraries);
+        EXPECT_EQ(Utf8(folders[0]), dir.Path("Steam"));
+        EXPECT_EQ(Utf8(folders[1]), "/1");
+        EXPECT_EQ(Utf8(folders.back()), "/" + std::to_string(MaxSteamLibraries));
+        ASSERT_EQ(overfull.size(), c.overfull ? 1u : 0u);
+        if (c.overfull)
+        {
+            EXPECT_EQ(Utf8(overfull[0]), file);
+        }
+    }
+}
+
 // --- Search places ---------------------------------------------------------------
 
 std::vector<std::pair<std::string, std::string>> Listed(const std::vector<SearchPlace>& places)
@@ -335,11 +444,12 @@ const SearchPlace* Find(const std::vector<SearchPlace>& places, const std::strin
 
 void ExpectNoDuplicates(const std::vector<SearchPlace>& places, Platform platform)
 {
-    std::set<wxString> seen;
+    std::set<std::string> seen;
     for (const SearchPlace& place : places)
     {
-        const wxString folder = wxString::FromUTF8(Utf8(place.folder));
-        const wxString key = platform == Platform::Windows ? folder.Lower() : folder;
+        const std::string folder = Utf8(place.folder);
+        const std::string key =
+            platform == Platform::Windows ? wxString::FromUTF8(folder).Lower().utf8_string() : folder;
         EXPECT_TRUE(seen.insert(key).second) << "listed twice: " << place.folder;
         EXPECT_FALSE(place.folder.empty());
         EXPECT_FALSE(place.recursive) << place.folder;
@@ -688,6 +798,222 @@ TEST(SearchPlaces, WindowsWithoutRegistryStillHasSteamsDefaultFolder)
               nullptr);
     for (const SearchPlace& place : places)
         EXPECT_TRUE(place.why.StartsWith("Steam library C:\\Program Files (x86)\\Steam: ")) << place.why;
+}
+
+TEST(SearchPlaces, AnOverfullSteamFileGivesTheLimitAndANote)
+{
+    TempDir home;
+    MakeFolders(home.Path(".local/share/Steam/config"));
+    const std::string file =
+        home.Write(".local/share/Steam/config/libraryfolders.vdf", LibraryList(NumberedPaths(1, 70000)));
+
+    std::vector<SearchNote> notes;
+    const std::vector<SearchPlace> places =
+        StandardSearchPlaces(Environment(Platform::Unix, home.Path("")), &notes);
+    ExpectNoDuplicates(places, Platform::Unix);
+    const std::string last = "/" + std::to_string(MaxSteamLibraries);
+    EXPECT_NE(Find(places, last + "/steamapps/common/Ultimate Doom/base"), nullptr);
+    EXPECT_EQ(
+        Find(places, "/" + std::to_string(MaxSteamLibraries + 1) + "/steamapps/common/Ultimate Doom/base"),
+        nullptr);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(Utf8(notes[0].file), file);
+    EXPECT_EQ(notes[0].text.utf8_string(), "names more than 1000 libraries; the first 1000 are searched");
+
+    notes.clear();
+    StandardSearchPlaces(Environment(Platform::Unix, "/home/u"), &notes);
+    EXPECT_TRUE(notes.empty());
+}
+
+TEST(SearchPlaces, SteamFilesOfBracketsGiveTheDefaultFolders)
+{
+    TempDir home;
+    const std::string root = ".local/share/Steam";
+    MakeFolders(home.Path(root + "/config"));
+    MakeFolders(home.Path(root + "/steamapps"));
+    const std::string brackets = Brackets();
+    for (const char* file :
+         {"config/libraryfolders.vdf", "steamapps/libraryfolders.vdf", "steamapps/appmanifest_2280.acf",
+          "steamapps/appmanifest_2300.acf", "steamapps/appmanifest_1148590.acf"})
+        home.Write(root + "/" + file, brackets);
+
+    const std::vector<SearchPlace> places = StandardSearchPlaces(Environment(Platform::Unix, home.Path("")));
+    const std::set<std::string> folders = SteamGameFolders(places, home.Path(root));
+    EXPECT_EQ(folders.count("Ultimate Doom/base"), 1u);
+    EXPECT_EQ(folders.count("Doom 2/base"), 1u);
+    EXPECT_EQ(folders.count("DOOM 64"), 0u);
+}
+
+// --- Names that aren't ASCII ---------------------------------------------------
+
+// A file written under a native name.
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(Native(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    ASSERT_TRUE(out) << path;
+}
+
+struct NameCase
+{
+    const char* name;
+    std::string bytes; // of a folder's name
+    std::string shown; // that name as it is shown
+    bool unixOnly;     // Windows names are wide text: any is UTF-8
+};
+
+const NameCase NameCases[] = {
+    {"UTF-8", "jos\xC3\xA9 \xD0\x96", "jos\xC3\xA9 \xD0\x96", false},
+    {"Latin-1, which isn't UTF-8", "jos\xE9", "jos\xEF\xBF\xBD", true},
+};
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NamesNotAscii : public testing::TestWithParam<NameCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam().unixOnly && SearchEnvironment::FromSystem().platform == Platform::Windows)
+            GTEST_SKIP() << "names on Windows are wide text";
+    }
+};
+
+// The home, the variables, and the library and folder names in Steam's
+// files: each place is the name's bytes; only why it is searched shows the
+// name as text.
+TEST_P(NamesNotAscii, ArePlacesByteForByte)
+{
+    const NameCase& c = GetParam();
+    TempDir dir;
+    const std::string home = dir.Path(c.bytes);
+    const std::string library = dir.Path("lib " + c.bytes);
+    MakeFolders(home + "/.local/share/Steam/config");
+    MakeFolders(library + "/steamapps");
+    WriteFile(home + "/.local/share/Steam/config/libraryfolders.vdf",
+              "\"libraryfolders\" { \"1\" { \"path\" \"" + library + "\" } }");
+    WriteFile(library + "/steamapps/appmanifest_2300.acf",
+              "\"AppState\" { \"installdir\" \"Doom " + c.bytes + "\" }");
+
+    const std::vector<SearchPlace> places =
+        StandardSearchPlaces(Environment(Platform::Unix, home,
+                                         {{"DOOMWADDIR", home + "/waddir"},
+                                          {"DOOMWADPATH", "/ascii/a:" + home + "/wads:/ascii/b"},
+                                          {"XDG_DATA_HOME", home + "/xdg"}}));
+    ExpectNoDuplicates(places, Platform::Unix);
+    const std::string shownHome = dir.Path(c.shown);
+    const std::pair<std::string, std::string> expected[] = {
+        {home + "/waddir", "DOOMWADDIR"},
+        {"/ascii/a", "DOOMWADPATH"},
+        {home + "/wads", "DOOMWADPATH"},
+        {"/ascii/b", "DOOMWADPATH"},
+        {home + "/xdg/games/doom", "XDG data home"},
+        {home + "/.config/gzdoom", "GZDoom config"},
+        {home + "/.var/app/org.zdoom.GZDoom/.config/gzdoom", "Flatpak org.zdoom.GZDoom"},
+        {home + "/.local/share/Steam/steamapps/common/Ultimate Doom/base",
+         "Steam library " + shownHome + "/.local/share/Steam: Ultimate Doom/base"},
+        {library + "/steamapps/common/Doom " + c.bytes + "/base",
+         "Steam library " + dir.Path("lib " + c.shown) + ": Doom " + c.shown + "/base"},
+    };
+    for (const auto& place : expected)
+    {
+        const SearchPlace* found = Find(places, place.first);
+        ASSERT_NE(found, nullptr) << place.second;
+        EXPECT_EQ(found->why.utf8_string(), place.second);
+    }
+    EXPECT_EQ(Utf8(places.front().folder), home + "/waddir");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NamesNotAscii, testing::ValuesIn(NameCases), NameOf<NameCase>);
+
+// Sets an environment variable, as the system holds it, for the time of a test.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const std::filesystem::path& value) : m_name(name)
+    {
+#ifdef _WIN32
+        m_wide = Native(name).native();
+        const DWORD size = GetEnvironmentVariableW(m_wide.c_str(), nullptr, 0);
+        m_was = size > 0;
+        std::wstring old(size, L'\0');
+        if (m_was)
+            old.resize(GetEnvironmentVariableW(m_wide.c_str(), &old[0], size));
+        m_old = old;
+        SetEnvironmentVariableW(m_wide.c_str(), value.c_str());
+#else
+        const char* old = std::getenv(name);
+        m_was = old != nullptr;
+        if (old)
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+#endif
+    }
+    ~ScopedVariable()
+    {
+#ifdef _WIN32
+        SetEnvironmentVariableW(m_wide.c_str(), m_was ? m_old.c_str() : nullptr);
+#else
+        if (m_was)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+#endif
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string m_name;
+    bool m_was;
+    std::filesystem::path m_old;
+#ifdef _WIN32
+    std::wstring m_wide;
+#endif
+};
+
+// Through the locale the program never sets (C), or one that a user's
+// session does (C.UTF-8): the variables come as the system holds them.
+TEST_P(NamesNotAscii, AreReadFromTheSystemAsItHoldsThem)
+{
+    const NameCase& c = GetParam();
+#ifdef _WIN32
+    const std::string base = "C:\\Users\\";
+    const char* const homeVariable = "USERPROFILE";
+#else
+    const std::string base = "/home/";
+    const char* const homeVariable = "HOME";
+#endif
+    const std::string home = base + c.bytes;
+    const char delimiter = SearchEnvironment::FromSystem().platform == Platform::Windows ? ';' : ':';
+    const std::string wadPath = "/ascii/a" + std::string(1, delimiter) + home;
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"C", "C.UTF-8"})
+    {
+        SCOPED_TRACE(locale);
+        if (!std::setlocale(LC_ALL, locale))
+            continue;
+        ScopedVariable variables[] = {{homeVariable, Native(home)},
+                                      {"DOOMWADPATH", Native(wadPath)},
+                                      {"DOOMWADDIR", Native(home + "/wads")},
+                                      {"XDG_DATA_HOME", Native(home + "/xdg")}};
+        const SearchEnvironment env = SearchEnvironment::FromSystem();
+        EXPECT_EQ(Utf8(env.home), home);
+        const std::map<std::string, std::string> expected = {
+            {"DOOMWADPATH", wadPath}, {"DOOMWADDIR", home + "/wads"}, {"XDG_DATA_HOME", home + "/xdg"}};
+        for (const auto& variable : expected)
+        {
+            const auto found = env.variables.find(variable.first);
+            ASSERT_NE(found, env.variables.end()) << variable.first;
+            EXPECT_EQ(Utf8(found->second), variable.second) << variable.first;
+        }
+    }
+    std::setlocale(LC_ALL, previous.c_str());
 }
 
 } // namespace
