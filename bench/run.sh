@@ -15,7 +15,11 @@
 #   5. a hash list of 10,000 games of 10 versions each: ReadHashListFile
 #      against the toolkit's INI reader alone (goal: <= 0.3 s), and the window
 #      that lists it appearing, from the process start (goal: <= 0.8 s), with
-#      its steps, the list read either way.
+#      its steps, the list read either way;
+#   6. Steam files of 1 MiB made to cost the most (a libraryfolders.vdf naming
+#      70,000 libraries; "[ " over and over in every Steam file the search
+#      reads) against honest files of the same size: the file read, the
+#      search places made, and the peak memory.
 # Ratios are min/median/max over RUNS runs (default 7) on a file of SIZE_MIB
 # MiB (default 1024), made afresh in a temporary folder and removed after.
 set -euo pipefail
@@ -27,11 +31,12 @@ build=${BUILD_DIR:-$root/build-bench}
 "$root/scripts/deps.sh" test
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BENCH=ON -DCORVANE_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target corvane_md5_file corvane_md5_window corvane_check_window corvane-identify \
-  corvane_hash_list_load >/dev/null
+  corvane_hash_list_load corvane_steam_files >/dev/null
 digest_bin=$build/bench/corvane_md5_file
 window_bin=$build/bench/corvane_md5_window
 check_bin=$build/bench/corvane_check_window
 load_bin=$build/bench/corvane_hash_list_load
+steam_bin=$build/bench/corvane_steam_files
 identify_bin=$build/src/cli/corvane-identify
 
 tmp=$(mktemp -d)
@@ -192,3 +197,18 @@ printf '   step by step, toolkit reader      %s\n' "$(appears "$tmp/list/toolkit
 echo "   the steps of the last run:"
 echo "     ReadHashListFile: $(tail -n 1 "$tmp/list/plain.txt")"
 echo "     toolkit reader:   $(tail -n 1 "$tmp/list/toolkit.txt")"
+
+echo
+echo "== 6. Steam files of 1 MiB, hostile against honest ones of the same size, median of $runs runs =="
+# Each case in a process of its own, so that its peak memory is its own.
+field() { sed -n "s/.* $1 \([0-9.]*\) .*/\1/p" <<<"$2"; }
+for pair in "libraries honest-libraries" "brackets honest-brackets"; do
+  read -r hostile honest <<<"$pair"
+  h=$("$steam_bin" "$hostile" "$runs")
+  p=$("$steam_bin" "$honest" "$runs")
+  echo "   $h"
+  echo "   $p"
+  printf '   ratio %s / %s: read %.2f  search %.2f  peak memory %.2f\n' "$hostile" "$honest" \
+    "$(divide "$(field read "$h")" "$(field read "$p")")" "$(divide "$(field search "$h")" "$(field search "$p")")" \
+    "$(divide "$(field peak "$h")" "$(field peak "$p")")"
+done
