@@ -17,13 +17,13 @@
 
 #include <wx/init.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,16 +38,12 @@ namespace fs = std::filesystem;
 const char* const AppIds[] = {"2280", "2300", "2290",   "9160",    "208200", "2390",
                               "2360", "2370", "317040", "3286930", "782330", "1148590"};
 
-// A field of /proc/self/status in KiB ("VmHWM").
-long StatusKiB(const char* field)
+// The process's peak resident memory, KiB.
+long PeakKiB()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t len = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, len, field) == 0 && line[len] == ':')
-            return std::stol(line.substr(len + 1));
-    return -1;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 // The text made exactly KeyValues::MaxBytes long by a comment at its end.
@@ -171,6 +167,6 @@ int main(int argc, char** argv)
     fs::remove_all(home, ignored);
 
     std::printf("%s: read %.4f s  search %.4f s  places %zu  notes %zu  peak %ld KiB\n", kind.c_str(),
-                Median(reads), Median(searches), places, notes, StatusKiB("VmHWM"));
+                Median(reads), Median(searches), places, notes, PeakKiB());
     return 0;
 }

@@ -384,15 +384,20 @@ public:
     {
         std::vector<Text> entries;
         const Char delimiter = m_windows ? ';' : ':';
-        size_t start = 0;
-        for (size_t end; start <= list.size(); start = end + 1)
+        Text entry;
+        for (const Char c : list)
         {
-            end = list.find(delimiter, start);
-            if (end == Text::npos)
-                end = list.size();
-            if (end > start)
-                entries.push_back(list.substr(start, end - start));
+            if (c == delimiter)
+            {
+                if (!entry.empty())
+                    entries.push_back(entry);
+                entry.clear();
+            }
+            else
+                entry += c;
         }
+        if (!entry.empty())
+            entries.push_back(entry);
         return entries;
     }
 

@@ -13,7 +13,7 @@ struct KeyValue
 {
     wxString key;
     wxString text;   // when !isBlock
-    std::string raw; // the text's bytes as written, for a file name
+    std::string raw; // the bytes of text, as in the file (escapes undone): a name on Unix
     bool isBlock = false;
     std::vector<KeyValue> block;
 
