@@ -248,7 +248,6 @@ TEST(KeyValuesHostile, LargeTextsAreReadWhole)
     const Case cases[] = {
         {"1 MiB of '[ '", Brackets(), KeyValues::MaxBytes / 4, "[=[", "[=["},
         {"'[ ' up to one ']' at the end: one condition", Brackets() + "] \"a\" \"b\"", 1, "a=b", "a=b"},
-        {"70,000 libraries", LibraryList(NumberedPaths(1, 70000)), 1, "", ""},
     };
     for (const Case& c : cases)
     {
@@ -256,13 +255,11 @@ TEST(KeyValuesHostile, LargeTextsAreReadWhole)
         const KeyValues read = ParseKeyValues(c.text);
         EXPECT_TRUE(read.ok) << read.problem;
         ASSERT_EQ(read.entries.size(), c.entries);
-        if (!c.first.empty())
-        {
-            EXPECT_EQ(Flatten({read.entries.front()}), c.first);
-            EXPECT_EQ(Flatten({read.entries.back()}), c.last);
-        }
+        EXPECT_EQ(Flatten({read.entries.front()}), c.first);
+        EXPECT_EQ(Flatten({read.entries.back()}), c.last);
     }
     const KeyValues libraries = ParseKeyValues(LibraryList(NumberedPaths(1, 70000)));
+    EXPECT_TRUE(libraries.ok) << libraries.problem;
     ASSERT_EQ(libraries.entries.size(), 1u);
     ASSERT_EQ(libraries.entries[0].block.size(), 70000u);
     EXPECT_EQ(libraries.entries[0].block.back().raw, "/70000");
