@@ -900,16 +900,18 @@ TEST_P(NamesNotAscii, ArePlacesByteForByte)
     const std::vector<SearchPlace> places =
         StandardSearchPlaces(Environment(Platform::Unix, home,
                                          {{"DOOMWADDIR", home + "/waddir"},
-                                          {"DOOMWADPATH", "/ascii/a:" + home + "/wads:/ascii/b"},
-                                          {"XDG_DATA_HOME", home + "/xdg"}}));
+                                          // Not under home: a Windows host's drive letter would split the
+                                          // list, and make the folder relative to a Unix place list.
+                                          {"DOOMWADPATH", "/ascii/a:/" + c.bytes + "/wads:/ascii/b"},
+                                          {"XDG_DATA_HOME", "/" + c.bytes + "/xdg"}}));
     ExpectNoDuplicates(places, Platform::Unix);
     const std::string shownHome = dir.Path(c.shown);
     const std::pair<std::string, std::string> expected[] = {
         {home + "/waddir", "DOOMWADDIR"},
         {"/ascii/a", "DOOMWADPATH"},
-        {home + "/wads", "DOOMWADPATH"},
+        {"/" + c.bytes + "/wads", "DOOMWADPATH"},
         {"/ascii/b", "DOOMWADPATH"},
-        {home + "/xdg/games/doom", "XDG data home"},
+        {"/" + c.bytes + "/xdg/games/doom", "XDG data home"},
         {home + "/.config/gzdoom", "GZDoom config"},
         {home + "/.var/app/org.zdoom.GZDoom/.config/gzdoom", "Flatpak org.zdoom.GZDoom"},
         {home + "/.local/share/Steam/steamapps/common/Ultimate Doom/base",
