@@ -20,6 +20,10 @@
 #      corvane-identify builds once, against a walk of the whole list for each
 #      (FindMatches); the two must give the same matches. One run: it is
 #      1,000 lookups, and the walks alone take minutes.
+#   7. Steam files of 1 MiB made to cost the most (a libraryfolders.vdf naming
+#      70,000 libraries; "[ " over and over in every Steam file the search
+#      reads) against honest files of the same size: the file read, the
+#      search places made, and the peak memory.
 # Ratios are min/median/max over RUNS runs (default 7) on a file of SIZE_MIB
 # MiB (default 1024), made afresh in a temporary folder and removed after.
 set -euo pipefail
@@ -31,11 +35,12 @@ build=${BUILD_DIR:-$root/build-bench}
 "$root/scripts/deps.sh" test
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BENCH=ON -DCORVANE_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target corvane_md5_file corvane_md5_window corvane_check_window corvane-identify \
-  corvane_hash_list_load corvane_match_lookup >/dev/null
+  corvane_hash_list_load corvane_match_lookup corvane_steam_files >/dev/null
 digest_bin=$build/bench/corvane_md5_file
 window_bin=$build/bench/corvane_md5_window
 check_bin=$build/bench/corvane_check_window
 load_bin=$build/bench/corvane_hash_list_load
+steam_bin=$build/bench/corvane_steam_files
 identify_bin=$build/src/cli/corvane-identify
 
 tmp=$(mktemp -d)
@@ -198,5 +203,4 @@ echo "     ReadHashListFile: $(tail -n 1 "$tmp/list/plain.txt")"
 echo "     toolkit reader:   $(tail -n 1 "$tmp/list/toolkit.txt")"
 
 echo
-echo "== 6. 1,000 digest lookups in a list of 2,000,000 versions: the index against a walk of the list, one run =="
-"$build/bench/corvane_match_lookup" 2000000 1000 | sed 's/^/   /'
+  corvane_hash_list_load corvane_match_lookup corvane_steam_files >/dev/null

@@ -78,16 +78,6 @@ fs::path ToPath(const std::string& bytes)
 #endif
 }
 
-fs::path ToPath(const wxString& text)
-{
-#ifdef _WIN32
-    return fs::path(text.ToStdWstring());
-#else
-    const wxCharBuffer bytes = text.fn_str();
-    return fs::path(bytes.data() ? bytes.data() : "");
-#endif
-}
-
 wxString ToWx(const fs::path& path)
 {
 #ifdef _WIN32
@@ -290,17 +280,23 @@ int main(int argc, char** argv)
         files.Add(ToPath(path));
     size_t placesFound = 0;
     if (options.search)
-        for (const SearchPlace& place : StandardSearchPlaces(SearchEnvironment::FromSystem()))
+    {
+        std::vector<SearchNote> notes;
+        const std::vector<SearchPlace> places = StandardSearchPlaces(SearchEnvironment::FromSystem(), &notes);
+        for (const SearchNote& note : notes)
+            Complain(PathBytes(note.file) + ": " + note.text.utf8_string());
+        for (const SearchPlace& place : places)
         {
             if (!place.Exists())
                 continue;
             ++placesFound;
             if (options.verbose)
                 std::fprintf(stderr, "%s: looking in %s (%s)\n", kName,
-                             ShownPath(place.folder.utf8_string()).c_str(),
+                             ShownPath(PathBytes(place.folder)).c_str(),
                              ShownPath(place.why.utf8_string()).c_str());
-            files.AddPlace(ToPath(place.folder), place.recursive);
+            files.AddPlace(place.folder, place.recursive);
         }
+    }
     bool failed = false;
     for (const FileList::Error& error : files.Errors())
     {

@@ -2,19 +2,24 @@
 
 #include "steam_library.h"
 
-#include <wx/filefn.h>
-#include <wx/platinfo.h>
-#include <wx/utils.h>
-
 #ifdef __WINDOWS__
 #include <wx/log.h>
 #include <wx/msw/registry.h>
 #endif
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
+
+#ifdef __WINDOWS__
+#include <wx/msw/wrapwin.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -110,48 +115,165 @@ const char* const Windows95Releases[] = {
 const char* const VariableNames[] = {"DOOMWADDIR", "DOOMWADPATH", "XDG_DATA_HOME", "XDG_DATA_DIRS",
                                      "ProgramFiles(x86)"};
 
+// Known when building: asking the toolkit starts some fifty processes
+// (uname, lsb_release) on Linux.
 Platform HostPlatform()
 {
-    return (wxPlatformInfo::Get().GetOperatingSystemId() & wxOS_WINDOWS) ? Platform::Windows : Platform::Unix;
+#ifdef __WINDOWS__
+    return Platform::Windows;
+#else
+    return Platform::Unix;
+#endif
 }
 
-// fn_str() is a narrow buffer on Unix and a wide pointer on Windows.
-[[maybe_unused]] inline const char* Raw(const wxScopedCharBuffer& buffer)
+// Native text, as file names are: bytes on Unix, wide on Windows.
+using Text = std::filesystem::path::string_type;
+using Char = Text::value_type;
+
+// Text of the tables and of the registry as a native name (UTF-8 on Unix).
+Text Native(const wxString& text)
 {
-    return buffer.data();
+#ifdef __WINDOWS__
+    return text.ToStdWstring();
+#else
+    return text.utf8_string();
+#endif
 }
 
-[[maybe_unused]] inline const wchar_t* Raw(const wchar_t* text)
+#ifndef __WINDOWS__
+// The length of the UTF-8 sequence that starts text[at]; 0 when none does.
+size_t Utf8Length(const std::string& text, size_t at)
 {
-    return text;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    size_t length;
+    uint32_t code;
+    if ((lead & 0xE0) == 0xC0)
+        length = 2, code = lead & 0x1F;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3, code = lead & 0x0F;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4, code = lead & 0x07;
+    else
+        return 0;
+    if (text.size() - at < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+    {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
 }
+#endif
 
-[[maybe_unused]] inline wxString FromNative(const char* text)
+// A native name to show: on Unix, each byte that isn't part of UTF-8 text
+// shows as U+FFFD; the name itself stays as it is.
+wxString ForDisplay(const Text& text)
 {
-    return wxString(text, *wxConvFileName);
-}
-
-[[maybe_unused]] inline wxString FromNative(const wchar_t* text)
-{
+#ifdef __WINDOWS__
     return wxString(text);
+#else
+    wxString shown;
+    size_t run = 0; // where the text that is UTF-8 starts
+    for (size_t at = 0; at < text.size();)
+    {
+        if (const size_t length = Utf8Length(text, at))
+        {
+            at += length;
+            continue;
+        }
+        shown += wxString::FromUTF8(text.data() + run, at - run);
+        shown += wxUniChar(0xFFFD);
+        run = ++at;
+    }
+    return shown + wxString::FromUTF8(text.data() + run, text.size() - run);
+#endif
+}
+
+// A variable as the system holds it: not through the locale's conversion,
+// which the C locale (the program never sets another) fails for any byte past
+// ASCII.
+Text EnvironmentVariable(const char* name)
+{
+#ifdef __WINDOWS__
+    const std::wstring wide = wxString(name).ToStdWstring();
+    std::wstring value(GetEnvironmentVariableW(wide.c_str(), nullptr, 0), L'\0');
+    if (value.empty())
+        return Text();
+    const DWORD length = GetEnvironmentVariableW(wide.c_str(), &value[0], static_cast<DWORD>(value.size()));
+    value.resize(length < value.size() ? length : 0);
+    return value;
+#else
+    const char* value = std::getenv(name);
+    return value ? Text(value) : Text();
+#endif
+}
+
+// The home folder: HOME, else the user's entry in the password database.
+// Windows places don't use it.
+Text HomeFolder()
+{
+#ifdef __WINDOWS__
+    return EnvironmentVariable("USERPROFILE");
+#else
+    Text home = EnvironmentVariable("HOME");
+    if (home.empty())
+    {
+        if (const passwd* user = getpwuid(getuid()))
+            home = user->pw_dir ? user->pw_dir : "";
+    }
+    return home;
+#endif
+}
+
+// Windows compares names with case ignored. On a Unix host Windows places
+// are only ever made up (by tests): ASCII is enough there.
+Text Lower(Text text)
+{
+#ifdef __WINDOWS__
+    return wxString(text).Lower().ToStdWstring();
+#else
+    for (char& c : text)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+#endif
 }
 
 // The path with symbolic links (and . and ..) resolved as far as it exists;
 // the path itself when that can't be done.
-wxString ResolveLinks(const wxString& path)
+Text ResolveLinks(const Text& path)
 {
-    const auto native = path.fn_str();
-    const auto* raw = Raw(native);
-    if (!raw || !*raw)
+    if (path.empty())
         return path;
     std::error_code error;
     const std::filesystem::path resolved =
-        std::filesystem::weakly_canonical(std::filesystem::path(raw), error);
+        std::filesystem::weakly_canonical(std::filesystem::path(path), error);
     if (error || resolved.empty())
         return path;
-    const wxString text = FromNative(resolved.c_str());
-    return text.empty() ? path : text;
+    return resolved.native();
 }
+
+// A folder or a relative path as the list takes it: native already (from the
+// environment or Steam's files), or text of the tables or of the registry.
+struct PathText
+{
+    PathText(const Text& native) : text(native) {}
+    PathText(const std::filesystem::path& native) : text(native.native()) {}
+    PathText(const wxString& shown) : text(Native(shown)) {}
+    PathText(const char* utf8) : text(Native(wxString::FromUTF8(utf8))) {}
+
+    Text text;
+};
 
 class PlaceList
 {
@@ -163,10 +285,10 @@ public:
 
     bool Windows() const { return m_windows; }
 
-    wxString Variable(const wxString& name) const
+    Text Variable(const char* name) const
     {
         const auto found = m_env.variables.find(name);
-        return found == m_env.variables.end() ? wxString() : found->second;
+        return found == m_env.variables.end() ? Text() : found->second.native();
     }
 
     wxString Registry(const wxString& key, const wxString& value) const
@@ -190,76 +312,80 @@ public:
 
     // Separators made the platform's, doubled ones and a trailing one
     // dropped (a root and a UNC path's leading pair kept).
-    wxString Tidy(const wxString& path) const
+    Text Tidy(const PathText& path) const
     {
-        const wxUniChar separator = m_windows ? '\\' : '/';
-        wxString out;
-        out.reserve(path.length());
-        for (size_t i = 0; i < path.length(); ++i)
+        const Char separator = m_windows ? '\\' : '/';
+        Text out;
+        out.reserve(path.text.length());
+        for (const Char c : path.text)
         {
-            const wxUniChar c = path[i];
             const bool isSeparator = c == '/' || (m_windows && c == '\\');
             if (!isSeparator)
                 out += c;
-            else if (out.empty() || out.Last() != separator || (m_windows && out.length() == 1))
+            else if (out.empty() || out.back() != separator || (m_windows && out.length() == 1))
                 out += separator;
         }
-        while (out.length() > 1 && out.Last() == separator && !IsRoot(out))
-            out.RemoveLast();
+        while (out.length() > 1 && out.back() == separator && !IsRoot(out))
+            out.pop_back();
         return out;
     }
 
-    bool IsRoot(const wxString& tidy) const
+    bool IsRoot(const Text& tidy) const
     {
         if (tidy.length() == 1)
             return tidy[0] == '/' || tidy[0] == '\\';
-        return m_windows && ((tidy.length() == 3 && tidy[1] == ':') || tidy == "\\\\");
+        return m_windows && ((tidy.length() == 3 && tidy[1] == ':') || tidy == Text(2, '\\'));
     }
 
     // relative uses '/'; nothing joined to an empty base.
-    wxString Join(const wxString& base, const wxString& relative) const
+    Text Join(const PathText& base, const PathText& relative) const
     {
-        if (base.empty())
-            return wxString();
-        return relative.empty() ? Tidy(base) : Tidy(base + "/" + relative);
+        if (base.text.empty())
+            return Text();
+        if (relative.text.empty())
+            return Tidy(base);
+        return Tidy(base.text + Char('/') + relative.text);
     }
 
-    wxString RelativeForDisplay(const wxString& relative) const
+    wxString RelativeForDisplay(const PathText& relative) const
     {
-        wxString text = relative;
+        wxString text = ForDisplay(relative.text);
         if (m_windows)
             text.Replace("/", "\\");
         return text;
     }
 
-    bool IsAbsolute(const wxString& path) const
+    bool IsAbsolute(const Text& path) const
     {
+        if (path.empty())
+            return false;
         if (!m_windows)
-            return path.StartsWith("/");
-        return path.StartsWith("\\") || path.StartsWith("/") ||
+            return path[0] == '/';
+        return path[0] == '\\' || path[0] == '/' ||
                (path.length() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/'));
     }
 
     // The folder holding an entry that names an existing file; else the entry.
-    wxString FolderOf(const wxString& entry) const
+    Text FolderOf(const Text& entry) const
     {
-        if (!wxFileExists(entry))
+        std::error_code error;
+        if (entry.empty() || !std::filesystem::is_regular_file(std::filesystem::path(entry), error))
             return entry;
-        const wxString tidy = Tidy(entry);
-        const size_t cut = tidy.find_last_of(m_windows ? "\\:" : "/");
-        if (cut == wxString::npos)
-            return ".";
+        const Text tidy = Tidy(entry);
+        const size_t cut = m_windows ? tidy.find_last_of(Text{'\\', ':'}) : tidy.find_last_of(Char('/'));
+        if (cut == Text::npos)
+            return Text(1, '.');
         if (cut == 0 || (m_windows && tidy[cut] == ':') || (m_windows && cut == 2 && tidy[1] == ':'))
             return tidy.substr(0, cut + 1);
         return tidy.substr(0, cut);
     }
 
-    std::vector<wxString> SplitList(const wxString& list) const
+    std::vector<Text> SplitList(const Text& list) const
     {
-        std::vector<wxString> entries;
-        const wxUniChar delimiter = m_windows ? ';' : ':';
-        wxString entry;
-        for (const wxUniChar c : list)
+        std::vector<Text> entries;
+        const Char delimiter = m_windows ? ';' : ':';
+        Text entry;
+        for (const Char c : list)
         {
             if (c == delimiter)
             {
@@ -276,33 +402,33 @@ public:
     }
 
     // How two spellings of one folder are told to be the same.
-    wxString Key(const wxString& path) const
+    Text Key(const Text& path) const
     {
-        wxString key = Tidy(path);
+        Text key = Tidy(path);
         if (m_resolveLinks)
             key = Tidy(ResolveLinks(key));
         if (m_windows)
-            key.MakeLower();
+            key = Lower(key);
         return key;
     }
 
     // False when an earlier place was the same folder.
-    bool Add(const wxString& folder, const wxString& why)
+    bool Add(const PathText& folder, const wxString& why)
     {
-        if (folder.empty())
+        if (folder.text.empty())
             return false;
-        const wxString tidy = Tidy(folder);
+        Text tidy = Tidy(folder);
         if (!m_keys.insert(Key(tidy)).second)
             return false;
         SearchPlace place;
-        place.folder = tidy;
+        place.folder = std::move(tidy);
         place.why = why;
-        m_places.push_back(place);
+        m_places.push_back(std::move(place));
         return true;
     }
 
     // Each subfolder ('/'-separated, "" for the folder itself) of a game's folder.
-    void AddGame(const wxString& folder, const std::vector<const char*>& subfolders, const wxString& why)
+    void AddGame(const PathText& folder, const std::vector<const char*>& subfolders, const wxString& why)
     {
         for (const char* subfolder : subfolders)
         {
@@ -311,31 +437,34 @@ public:
         }
     }
 
-    void AddSteamRoot(const wxString& root)
+    void AddSteamRoot(const PathText& root)
     {
-        if (root.empty() || !m_steamRoots.insert(Key(root)).second)
+        if (root.text.empty() || !m_steamRoots.insert(Key(root.text)).second)
             return;
-        for (const wxString& library : SteamLibraryFolders(Tidy(root)))
+        for (const std::filesystem::path& library : SteamLibraryFolders(Tidy(root), &m_overfull))
         {
-            if (!m_steamLibraries.insert(Key(library)).second)
+            if (!m_steamLibraries.insert(Key(library.native())).second)
                 continue;
-            const wxString common = Join(library, "steamapps/common");
+            const Text common = Join(library, "steamapps/common");
+            const wxString shown = "Steam library " + ForDisplay(Tidy(library));
             for (const SteamGame& game : SteamGames())
             {
-                wxString folder = SteamAppInstallDir(library, game.appId);
+                Text folder = SteamAppInstallDir(library, game.appId).native();
                 if (folder.empty() && game.folder)
-                    folder = game.folder;
+                    folder = PathText(game.folder).text;
                 if (folder.empty())
                     continue;
                 for (const char* subfolder : game.subfolders)
                 {
-                    const wxString relative = *subfolder ? folder + "/" + subfolder : folder;
-                    Add(Join(common, relative),
-                        "Steam library " + Tidy(library) + ": " + RelativeForDisplay(relative));
+                    const Text relative = *subfolder ? folder + Char('/') + PathText(subfolder).text : folder;
+                    Add(Join(common, relative), shown + ": " + RelativeForDisplay(relative));
                 }
             }
         }
     }
+
+    // The Steam files that named more libraries than are searched.
+    const std::vector<std::filesystem::path>& Overfull() const { return m_overfull; }
 
     std::vector<SearchPlace> Take() { return std::move(m_places); }
 
@@ -344,37 +473,38 @@ private:
     const bool m_windows;
     const bool m_resolveLinks;
     std::vector<SearchPlace> m_places;
-    std::set<wxString> m_keys;
-    std::set<wxString> m_steamRoots;
-    std::set<wxString> m_steamLibraries;
+    std::unordered_set<Text> m_keys;
+    std::unordered_set<Text> m_steamRoots;
+    std::unordered_set<Text> m_steamLibraries;
+    std::vector<std::filesystem::path> m_overfull;
 };
 
 void AddUnixPlaces(PlaceList& list, const SearchEnvironment& env)
 {
-    const wxString home = list.Tidy(env.home);
+    const Text home = list.Tidy(env.home);
     const bool hasHome = !home.empty();
 
     // XDG: relative paths are invalid and ignored, as freedesktop.org says.
-    wxString dataHome = list.Variable("XDG_DATA_HOME");
+    Text dataHome = list.Variable("XDG_DATA_HOME");
     if (!list.IsAbsolute(dataHome))
-        dataHome = hasHome ? list.Join(home, ".local/share") : wxString();
+        dataHome = hasHome ? list.Join(home, ".local/share") : Text();
     if (!dataHome.empty())
     {
         list.Add(list.Join(dataHome, "games/doom"), "XDG data home");
         list.Add(list.Join(dataHome, "doom"), "XDG data home");
     }
-    std::vector<wxString> dataDirs;
-    for (const wxString& dir : list.SplitList(list.Variable("XDG_DATA_DIRS")))
+    std::vector<Text> dataDirs;
+    for (const Text& dir : list.SplitList(list.Variable("XDG_DATA_DIRS")))
     {
         if (list.IsAbsolute(dir))
             dataDirs.push_back(dir);
     }
     if (dataDirs.empty())
-        dataDirs = {"/usr/local/share", "/usr/share"};
+        dataDirs = {Native("/usr/local/share"), Native("/usr/share")};
     // Chocolate Doom's order: all of one suffix before the next.
     for (const char* suffix : {"games/doom", "doom", "games/doom3bfg/base/wads"})
     {
-        for (const wxString& dir : dataDirs)
+        for (const Text& dir : dataDirs)
             list.Add(list.Join(dir, suffix), "XDG data dir");
     }
 
@@ -425,9 +555,9 @@ void AddWindowsPlaces(PlaceList& list)
     list.AddSteamRoot(list.Registry("HKCU\\Software\\Valve\\Steam", "SteamPath"));
     for (const wxString& root : list.MachineRegistry("Valve\\Steam", "InstallPath"))
         list.AddSteamRoot(root);
-    const wxString programFiles = list.Variable("ProgramFiles(x86)");
+    const Text programFiles = list.Variable("ProgramFiles(x86)");
     list.AddSteamRoot(
-        list.Join(programFiles.empty() ? wxString("C:\\Program Files (x86)") : programFiles, "Steam"));
+        list.Join(programFiles.empty() ? Native("C:\\Program Files (x86)") : programFiles, "Steam"));
 
     // Steam's uninstall entries name a game's folder even in a library that
     // the files above don't list.
@@ -469,20 +599,21 @@ void AddWindowsPlaces(PlaceList& list)
 
 bool SearchPlace::Exists() const
 {
-    return wxDirExists(folder);
+    std::error_code error;
+    return std::filesystem::is_directory(folder, error);
 }
 
 SearchEnvironment SearchEnvironment::FromSystem()
 {
     SearchEnvironment env;
     env.platform = HostPlatform();
-    env.home = wxGetHomeDir();
+    env.home = HomeFolder();
     env.resolveLinks = true;
     for (const char* name : VariableNames)
     {
-        wxString value;
-        if (wxGetEnv(name, &value) && !value.empty())
-            env.variables[name] = value;
+        Text value = EnvironmentVariable(name);
+        if (!value.empty())
+            env.variables[name] = std::move(value);
     }
 #ifdef __WINDOWS__
     env.registry = [](const wxString& key, const wxString& value) -> wxString
@@ -498,17 +629,24 @@ SearchEnvironment SearchEnvironment::FromSystem()
     return env;
 }
 
-std::vector<SearchPlace> StandardSearchPlaces(const SearchEnvironment& env)
+std::vector<SearchPlace> StandardSearchPlaces(const SearchEnvironment& env, std::vector<SearchNote>* notes)
 {
     PlaceList list(env);
 
     list.Add(list.FolderOf(list.Variable("DOOMWADDIR")), "DOOMWADDIR");
-    for (const wxString& entry : list.SplitList(list.Variable("DOOMWADPATH")))
+    for (const Text& entry : list.SplitList(list.Variable("DOOMWADPATH")))
         list.Add(list.FolderOf(entry), "DOOMWADPATH");
 
     if (list.Windows())
         AddWindowsPlaces(list);
     else
         AddUnixPlaces(list, env);
+    if (notes)
+    {
+        for (const std::filesystem::path& file : list.Overfull())
+            notes->push_back(
+                {file, wxString::Format("names more than %zu libraries; the first %zu are searched",
+                                        MaxSteamLibraries, MaxSteamLibraries)});
+    }
     return list.Take();
 }

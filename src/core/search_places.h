@@ -2,15 +2,20 @@
 
 #include <wx/string.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 // A folder where IWADs are commonly installed, and why it is searched.
 struct SearchPlace
 {
-    wxString folder;
-    // "DOOMWADPATH", "XDG data dir", "Steam library /x: Ultimate Doom/base", "GOG 1435827232", ...
+    // Native: the bytes of the environment and of Steam's files on Unix,
+    // wide text on Windows, so that any name the system takes stays intact.
+    std::filesystem::path folder;
+    // For display only: "DOOMWADPATH", "XDG data dir", "Steam library /x:
+    // Ultimate Doom/base", "GOG 1435827232", ...
     wxString why;
     bool recursive = false; // look in subfolders too
 
@@ -29,9 +34,12 @@ struct SearchEnvironment
     };
 
     Platform platform = Platform::Unix;
-    wxString home;
+    // The home folder and the variables as the system gives them: bytes on
+    // Unix (whatever the locale), wide text on Windows; std::filesystem::path
+    // only holds them.
+    std::filesystem::path home;
     // Environment variables by name; an empty value counts as unset.
-    std::map<wxString, wxString> variables;
+    std::map<std::string, std::filesystem::path> variables;
     // Windows only: the text of a registry value, e.g. ("HKCU\Software\Valve\Steam", "SteamPath");
     // empty when the key or value is missing. May be left empty.
     std::function<wxString(const wxString& key, const wxString& value)> registry;
@@ -42,6 +50,14 @@ struct SearchEnvironment
     // This machine's: the variables that the places use, the home folder and,
     // on Windows, the registry.
     static SearchEnvironment FromSystem();
+};
+
+// Something the caller may want to tell the user about the places, e.g. that
+// a Steam file names more libraries than are searched.
+struct SearchNote
+{
+    std::filesystem::path file; // what it is about
+    wxString text;              // "names more than 1,000 libraries; ..."
 };
 
 // The folders to search, in order: DOOMWADDIR, each DOOMWADPATH entry, then
@@ -55,5 +71,6 @@ struct SearchEnvironment
 // and ~/.local/share/Steam give one set of places. An environment entry that
 // names a file (DOOMWADPATH=/x/doom2.wad, as some engines allow) gives the
 // folder holding it. Steam's libraryfolders.vdf and app manifests are read
-// from disk.
-std::vector<SearchPlace> StandardSearchPlaces(const SearchEnvironment& env);
+// from disk; what is worth telling about them goes to notes, when given.
+std::vector<SearchPlace> StandardSearchPlaces(const SearchEnvironment& env,
+                                              std::vector<SearchNote>* notes = nullptr);

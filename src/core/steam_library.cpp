@@ -6,7 +6,32 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
+#include <fcntl.h>
+#include <unordered_set>
 #include <utility>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+KeyValue::KeyValue(KeyValue&& other) noexcept
+    : raw(std::move(other.raw)), isBlock(other.isBlock), block(std::move(other.block))
+{
+    key.swap(other.key);
+    text.swap(other.text);
+}
+
+KeyValue& KeyValue::operator=(KeyValue&& other) noexcept
+{
+    key.swap(other.key);
+    text.swap(other.text);
+    raw.swap(other.raw);
+    isBlock = other.isBlock;
+    block.swap(other.block);
+    return *this;
+}
 
 const KeyValue* KeyValue::Find(const wxString& name) const
 {
@@ -70,6 +95,7 @@ public:
             if (value.kind == Kind::String)
             {
                 entry.text = Decode(value.text);
+                entry.raw = std::move(value.text);
                 out.push_back(std::move(entry));
                 continue;
             }
@@ -153,12 +179,15 @@ private:
                 return Quoted();
             // Valve's files may follow a value with a platform condition,
             // [$WIN32] or [!$X360]; no Steam file we read depends on one.
+            // The next ']' is remembered: many '[' before one ']', or before
+            // none, cost one scan.
             if (c == '[')
             {
-                const size_t end = m_text.find(']', m_pos);
-                if (end != std::string::npos)
+                if (m_nextClose != std::string::npos && m_nextClose <= m_pos)
+                    m_nextClose = m_text.find(']', m_pos);
+                if (m_nextClose != std::string::npos)
                 {
-                    m_pos = end + 1;
+                    m_pos = m_nextClose + 1;
                     continue;
                 }
             }
@@ -213,6 +242,7 @@ private:
     const std::string& m_text;
     const int m_maxDepth;
     size_t m_pos = 0;
+    size_t m_nextClose = 0; // the first ']' after the last '[' looked at, or npos when none is left
     wxString m_problem;
 };
 
@@ -228,19 +258,31 @@ bool IsNumber(const wxString& text)
     return true;
 }
 
-wxString WithoutTrailingSeparators(wxString path)
+std::filesystem::path WithoutTrailingSeparators(const std::filesystem::path& path)
 {
-    while (path.length() > 1 && (path.Last() == '/' || path.Last() == '\\'))
-        path.RemoveLast();
-    return path;
+    auto text = path.native();
+    while (text.length() > 1 && (text.back() == '/' || text.back() == '\\'))
+        text.pop_back();
+    return text;
+}
+
+// A text of a Steam file as a file name: its bytes on Unix; on Windows, where
+// names are wide, the text read as UTF-8 (as Steam writes it).
+std::filesystem::path FileName(const KeyValue& entry)
+{
+#ifdef _WIN32
+    return std::filesystem::path(entry.text.ToStdWstring());
+#else
+    return std::filesystem::path(entry.raw);
+#endif
 }
 
 // The paths that a libraryfolders.vdf names: "1" "path" pairs in the old
 // layout, numbered blocks with a "path" in the new one (either may sit in
 // either file, as Steam moved between them).
-std::vector<wxString> NamedLibraries(const KeyValues& file)
+std::vector<std::filesystem::path> NamedLibraries(const KeyValues& file)
 {
-    std::vector<wxString> paths;
+    std::vector<std::filesystem::path> paths;
     for (const KeyValue& top : file.entries)
     {
         if (!top.isBlock || !top.key.IsSameAs("libraryfolders", false))
@@ -249,13 +291,9 @@ std::vector<wxString> NamedLibraries(const KeyValues& file)
         {
             if (!IsNumber(entry.key))
                 continue;
-            wxString path;
-            if (!entry.isBlock)
-                path = entry.text;
-            else if (const KeyValue* named = entry.Find("path"))
-                path = named->isBlock ? wxString() : named->text;
-            if (!path.empty())
-                paths.push_back(path);
+            const KeyValue* named = entry.isBlock ? entry.Find("path") : &entry;
+            if (named && !named->isBlock && !named->raw.empty())
+                paths.push_back(FileName(*named));
         }
     }
     return paths;
@@ -272,7 +310,7 @@ KeyValues ParseKeyValues(const std::string& text, int maxDepth)
     return result;
 }
 
-KeyValues ReadKeyValuesFile(const wxString& path)
+KeyValues ReadKeyValuesFile(const std::filesystem::path& path)
 {
     KeyValues result;
     wxLogNull quiet;
@@ -308,26 +346,37 @@ KeyValues ReadKeyValuesFile(const wxString& path)
     return ParseKeyValues(bytes);
 }
 
-std::vector<wxString> SteamLibraryFolders(const wxString& steamRoot)
+std::vector<std::filesystem::path> SteamLibraryFolders(const std::filesystem::path& steamRoot,
+                                                       std::vector<std::filesystem::path>* overfull)
 {
-    const wxString root = WithoutTrailingSeparators(steamRoot);
-    std::vector<wxString> folders;
+    const std::filesystem::path root = WithoutTrailingSeparators(steamRoot);
+    std::vector<std::filesystem::path> folders;
     if (root.empty())
         return folders;
     folders.push_back(root);
+    std::unordered_set<std::filesystem::path::string_type> seen = {root.native()};
 
     // '/' opens files on Windows too, so reading needs no platform.
-    for (const char* file : {"/config/libraryfolders.vdf", "/steamapps/libraryfolders.vdf"})
+    for (const char* name : {"/config/libraryfolders.vdf", "/steamapps/libraryfolders.vdf"})
     {
-        const std::vector<wxString> named = NamedLibraries(ReadKeyValuesFile(root + file));
-        for (const wxString& path : named)
+        std::filesystem::path file = root;
+        file += name;
+        const std::vector<std::filesystem::path> named = NamedLibraries(ReadKeyValuesFile(file));
+        size_t added = 0;
+        for (const std::filesystem::path& path : named)
         {
-            const wxString folder = WithoutTrailingSeparators(path);
-            bool seen = false;
-            for (const wxString& known : folders)
-                seen = seen || known == folder;
-            if (!seen)
-                folders.push_back(folder);
+            std::filesystem::path folder = WithoutTrailingSeparators(path);
+            if (seen.count(folder.native()))
+                continue;
+            if (added == MaxSteamLibraries)
+            {
+                if (overfull)
+                    overfull->push_back(file);
+                break;
+            }
+            seen.insert(folder.native());
+            folders.push_back(std::move(folder));
+            ++added;
         }
         if (!named.empty())
             break;
@@ -335,22 +384,23 @@ std::vector<wxString> SteamLibraryFolders(const wxString& steamRoot)
     return folders;
 }
 
-wxString SteamAppInstallDir(const wxString& library, const wxString& appId)
+std::filesystem::path SteamAppInstallDir(const std::filesystem::path& library, const wxString& appId)
 {
-    const KeyValues manifest =
-        ReadKeyValuesFile(WithoutTrailingSeparators(library) + "/steamapps/appmanifest_" + appId + ".acf");
+    std::filesystem::path file = WithoutTrailingSeparators(library);
+    file += "/steamapps/appmanifest_" + appId.utf8_string() + ".acf";
+    const KeyValues manifest = ReadKeyValuesFile(file);
     for (const KeyValue& top : manifest.entries)
     {
         if (!top.isBlock || !top.key.IsSameAs("AppState", false))
             continue;
         const KeyValue* dir = top.Find("installdir");
         if (!dir || dir->isBlock)
-            return wxString();
+            return {};
         // A folder name, never a way out of steamapps/common.
-        const wxString& name = dir->text;
-        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != wxString::npos)
-            return wxString();
-        return name;
+        const std::string& name = dir->raw;
+        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+            return {};
+        return FileName(*dir);
     }
-    return wxString();
+    return {};
 }

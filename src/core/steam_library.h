@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,19 @@
 struct KeyValue
 {
     wxString key;
-    wxString text; // when !isBlock
+    wxString text;   // when !isBlock
+    std::string raw; // the bytes of text, as in the file (escapes undone): a name on Unix
     bool isBlock = false;
     std::vector<KeyValue> block;
+
+    KeyValue() = default;
+    KeyValue(const KeyValue&) = default;
+    KeyValue& operator=(const KeyValue&) = default;
+    // The toolkit's strings can be swapped but not moved: moving an entry
+    // swaps them, so that a growing block moves its entries rather than
+    // copying each with all it holds.
+    KeyValue(KeyValue&& other) noexcept;
+    KeyValue& operator=(KeyValue&& other) noexcept;
 
     // The first entry of the block with this key; Steam ignores the case of
     // keys ("LibraryFolders" in old files, "libraryfolders" in new ones).
@@ -27,8 +38,8 @@ struct KeyValues
 {
     // Bounds no Steam file comes near; they keep a hostile or damaged file
     // from costing memory or stack.
-    static const size_t MaxBytes = size_t(1) << 20;
-    static const int MaxDepth = 32;
+    static constexpr size_t MaxBytes = size_t(1) << 20;
+    static constexpr int MaxDepth = 32;
 
     bool ok = false;               // read to the end with no fault
     wxString problem;              // why not: "unterminated string", "nested deeper than 32", ...
@@ -38,23 +49,32 @@ struct KeyValues
 // Reads KeyValues from UTF-8 text (a byte that isn't UTF-8 makes that string
 // Latin-1): quoted strings with C-style escapes (\\ \" \n \t; another
 // backslash is kept as it is), unquoted tokens, { } blocks at most maxDepth
-// deep, // comments and [$PLATFORM] conditions (skipped).
+// deep, // comments and [$PLATFORM] conditions (skipped). Time and memory
+// grow in step with the text, whatever it holds.
 KeyValues ParseKeyValues(const std::string& text, int maxDepth = KeyValues::MaxDepth);
 
 // Reads the file; one larger than KeyValues::MaxBytes, one that isn't a
 // regular file (a FIFO would never end), or one that can't be read, gives !ok
 // with the reason and no entries.
-KeyValues ReadKeyValuesFile(const wxString& path);
+KeyValues ReadKeyValuesFile(const std::filesystem::path& path);
+
+// Libraries kept from one libraryfolders.vdf: far more than any real install
+// has, few enough that a hostile file can't make the search long.
+constexpr size_t MaxSteamLibraries = 1000;
 
 // The library folders of the Steam installation at steamRoot: the root
 // itself first (old files leave the default library out), then the folders
 // named by <root>/config/libraryfolders.vdf or, when that names none, by the
 // older <root>/steamapps/libraryfolders.vdf; each once (spellings are told
-// apart as written, apart from a trailing separator), in file order. Missing,
-// broken or hostile files never fail: they name what they can, or nothing.
-std::vector<wxString> SteamLibraryFolders(const wxString& steamRoot);
+// apart as written, apart from a trailing separator), in file order, at most
+// MaxSteamLibraries from the file; a file that names more is added to
+// overfull, when given. Missing, broken or hostile files never fail: they
+// name what they can, or nothing. Paths are native (the file's bytes on Unix).
+std::vector<std::filesystem::path>
+SteamLibraryFolders(const std::filesystem::path& steamRoot,
+                    std::vector<std::filesystem::path>* overfull = nullptr);
 
 // The folder name under <library>/steamapps/common that the app's manifest
 // (<library>/steamapps/appmanifest_<appId>.acf) gives as its installdir;
 // empty when there's no manifest or it names no plain folder name.
-wxString SteamAppInstallDir(const wxString& library, const wxString& appId);
+std::filesystem::path SteamAppInstallDir(const std::filesystem::path& library, const wxString& appId);

@@ -781,7 +781,9 @@ class Search(unittest.TestCase):
         shutil.rmtree(self.home, ignore_errors=True)
 
     def put(self, relative, data):
-        path = os.path.join(self.home, relative)
+        # bytes for a name that isn't text
+        home = os.fsencode(self.home) if isinstance(relative, bytes) else self.home
+        path = os.path.join(home, relative)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(data)
@@ -917,6 +919,91 @@ class Search(unittest.TestCase):
         code, rows, err = self.search(DOOMWADDIR=os.path.join(self.home, "none"))
         self.assertEqual((code, rows), (0, []))
         self.assertNotIn(self.home, err)
+
+
+    def search_in(self, env, list_file):
+        """--search --json with only env (bytes) around it; the exact bytes of
+        the paths found inside the made-up home, stderr and the status."""
+        env = dict(env)
+        env.setdefault(b"PATH", os.environb.get(b"PATH", b"/usr/bin:/bin"))
+        done = subprocess.run([PROGRAM, "--search", "--json", "--list", list_file], env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=300)
+        found = []
+        for o in json.loads(done.stdout):
+            path = base64.b64decode(o["path_base64"]) if "path_base64" in o else o["path"].encode()
+            if path.startswith(os.fsencode(self.home)):
+                found.append(path)
+        return found, done.stderr, done.returncode
+
+    def test_environment_that_is_not_ascii(self):
+        """HOME, DOOMWADPATH, DOOMWADDIR and XDG_DATA_HOME naming folders that
+        aren't ASCII, in UTF-8 or not, under the C locale and C.UTF-8: every
+        place they give is searched, by its exact bytes."""
+        list_file = self.put("hashes.ini", LIST.encode())
+        base = os.fsencode(self.home)
+        for ascii_wad in (b"/ascii/a/a.wad", b"/ascii/b/b.wad"):
+            self.put(base + ascii_wad, DOOM)
+        for tag, name in (("UTF-8", "jos\u00e9 \u0416".encode()), ("Latin-1", b"jos\xe9")):
+            top = base + b"/" + name
+            home_wads = [top + b"/.local/share/games/doom/xdg.wad",
+                         top + b"/.var/app/org.zdoom.GZDoom/.config/gzdoom/flatpak.wad",
+                         top + b"/.local/share/Steam/steamapps/common/Ultimate Doom/base/steam.wad"]
+            cases = [
+                # variables, the files found in order
+                ({b"HOME": top}, home_wads),
+                ({b"DOOMWADPATH": b":".join([base + b"/ascii/a", top + b"/wads", base + b"/ascii/b"])},
+                 [base + b"/ascii/a/a.wad", top + b"/wads/path.wad", base + b"/ascii/b/b.wad"]),
+                ({b"DOOMWADDIR": top + b"/waddir"}, [top + b"/waddir/dir.wad"]),
+                ({b"XDG_DATA_HOME": top + b"/xdg"}, [top + b"/xdg/games/doom/xdg.wad"]),
+            ]
+            for variables, expected in cases:
+                for path in expected:
+                    self.put(path, DOOM)
+                for locale in (b"C", b"C.UTF-8"):
+                    with self.subTest(name=tag, variable=list(variables)[0], locale=locale):
+                        env = {b"LC_ALL": locale, b"HOME": base + b"/nobody"}
+                        env.update(variables)
+                        found, err, code = self.search_in(env, list_file)
+                        self.assertEqual(found, expected, err)
+                        self.assertEqual(code, 0, err)
+
+    def test_hostile_steam_files(self):
+        """A libraryfolders.vdf of 1 MiB naming 70,000 libraries, and 1 MiB of
+        '[ ' in each Steam file: the search ends, with the places it should
+        have, and says when a file names more libraries than are searched."""
+        list_file = self.put("hashes.ini", LIST.encode())
+        steam = ".local/share/Steam"
+        note = b"/.local/share/Steam/config/libraryfolders.vdf: names more than 1000 libraries; the first 1000 are searched"
+        brackets = b"[ " * (1 << 19)
+
+        def libraries(home):
+            # The 1000th library is searched, the 1001st not.
+            paths = ["/%d" % n for n in range(1, 70001)]
+            paths[999], paths[1000] = os.path.join(home, "kept"), os.path.join(home, "dropped")
+            for library in ("kept", "dropped"):
+                self.put(os.path.join(home, library, "steamapps/common/Ultimate Doom/base/DOOM.WAD"), DOOM)
+            text = "libraryfolders {\n%s}\n" % "".join("%d %s\n" % (n + 1, p) for n, p in enumerate(paths))
+            self.assertLessEqual(len(text), 1 << 20)
+            return {"config/libraryfolders.vdf": text.encode()}, ["kept"]
+
+        def conditions(home):
+            return {name: brackets for name in ("config/libraryfolders.vdf", "steamapps/libraryfolders.vdf",
+                                                "steamapps/appmanifest_2280.acf", "steamapps/appmanifest_2300.acf",
+                                                "steamapps/appmanifest_1148590.acf")}, []
+
+        for case, make, noted in (("70,000 libraries", libraries, True), ("'[ ' in each file", conditions, False)):
+            with self.subTest(case=case):
+                home = tempfile.mkdtemp(dir=self.home)
+                self.put(os.path.join(home, steam, "steamapps/common/Ultimate Doom/base/DOOM.WAD"), DOOM)
+                files, others = make(home)
+                for name, data in files.items():
+                    self.put(os.path.join(home, steam, name), data)
+                found, err, code = self.search_in({b"HOME": os.fsencode(home)}, list_file)
+                wads = [os.path.join(home, steam)] + [os.path.join(home, library) for library in others]
+                self.assertEqual(found, [os.fsencode(w + "/steamapps/common/Ultimate Doom/base/DOOM.WAD") for w in wads],
+                                 err)
+                self.assertEqual(code, 0, err)
+                self.assertEqual(os.fsencode(home) + note in err, noted, err)
 
 
 class StoreInstall(unittest.TestCase):

@@ -1,7 +1,9 @@
 // Where to look for IWADs: Steam's KeyValues text read on a table of inputs,
 // library lists and app manifests in made-up Steam folders, and the places
 // listed for made-up environments of both platforms (home, variables and
-// registry are the test's own; Steam folders are made in a temporary folder).
+// registry are the test's own; Steam folders are made in a temporary folder);
+// names that aren't ASCII, or not even UTF-8, kept byte for byte; hostile
+// Steam files read in bounded time and memory.
 
 #include "search_places.h"
 #include "steam_library.h"
@@ -9,8 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cctype>
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
@@ -23,6 +32,22 @@ namespace
 {
 
 using Platform = SearchEnvironment::Platform;
+
+// Test paths are UTF-8 text; the code under test takes native ones.
+std::filesystem::path Native(const std::string& utf8)
+{
+    return std::filesystem::u8path(utf8);
+}
+
+std::string Utf8(const std::filesystem::path& path)
+{
+    return path.u8string();
+}
+
+bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
 
 // A test name from a case's description.
 template <typename Case> std::string NameOf(const testing::TestParamInfo<Case>& info)
@@ -169,16 +194,75 @@ TEST(KeyValuesFile, AFileOfTheLimitIsReadOneByteMoreIsRefused)
     TempDir dir;
     std::string text = "\"a\" \"b\"";
     text.resize(KeyValues::MaxBytes, ' ');
-    const KeyValues atLimit = ReadKeyValuesFile(dir.Write("limit.vdf", text));
+    const KeyValues atLimit = ReadKeyValuesFile(Native(dir.Write("limit.vdf", text)));
     EXPECT_TRUE(atLimit.ok) << atLimit.problem;
     EXPECT_EQ(Flatten(atLimit.entries), "a=b");
 
-    const KeyValues over = ReadKeyValuesFile(dir.Write("over.vdf", text + " "));
+    const KeyValues over = ReadKeyValuesFile(Native(dir.Write("over.vdf", text + " ")));
     EXPECT_FALSE(over.ok);
     EXPECT_TRUE(over.entries.empty());
     EXPECT_FALSE(over.problem.empty());
 
-    EXPECT_FALSE(ReadKeyValuesFile(dir.Path("missing.vdf")).ok);
+    EXPECT_FALSE(ReadKeyValuesFile(Native(dir.Path("missing.vdf"))).ok);
+}
+
+// 1 MiB of "[ ": each '[' opens a platform condition that no ']' closes.
+std::string Brackets()
+{
+    std::string text;
+    for (size_t i = 0; i < KeyValues::MaxBytes / 2; ++i)
+        text += "[ ";
+    return text;
+}
+
+// The libraries of a libraryfolders.vdf in the old layout, as unquoted
+// tokens: 70,000 fit in 1 MiB.
+std::string LibraryList(const std::vector<std::string>& paths)
+{
+    std::string text = "libraryfolders {\n";
+    for (size_t i = 0; i < paths.size(); ++i)
+        text += std::to_string(i + 1) + " " + paths[i] + "\n";
+    return text + "}\n";
+}
+
+std::vector<std::string> NumberedPaths(size_t first, size_t last)
+{
+    std::vector<std::string> paths;
+    for (size_t n = first; n <= last; ++n)
+        paths.push_back("/" + std::to_string(n));
+    return paths;
+}
+
+// Texts as large as a Steam file may be, made to cost the most: each is read
+// whole, in time and memory in step with its size (were it not, the test
+// would run into its time limit).
+TEST(KeyValuesHostile, LargeTextsAreReadWhole)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        size_t entries; // at the top
+        std::string first, last;
+    };
+    const Case cases[] = {
+        {"1 MiB of '[ '", Brackets(), KeyValues::MaxBytes / 4, "[=[", "[=["},
+        {"'[ ' up to one ']' at the end: one condition", Brackets() + "] \"a\" \"b\"", 1, "a=b", "a=b"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const KeyValues read = ParseKeyValues(c.text);
+        EXPECT_TRUE(read.ok) << read.problem;
+        ASSERT_EQ(read.entries.size(), c.entries);
+        EXPECT_EQ(Flatten({read.entries.front()}), c.first);
+        EXPECT_EQ(Flatten({read.entries.back()}), c.last);
+    }
+    const KeyValues libraries = ParseKeyValues(LibraryList(NumberedPaths(1, 70000)));
+    EXPECT_TRUE(libraries.ok) << libraries.problem;
+    ASSERT_EQ(libraries.entries.size(), 1u);
+    ASSERT_EQ(libraries.entries[0].block.size(), 70000u);
+    EXPECT_EQ(libraries.entries[0].block.back().raw, "/70000");
 }
 
 // --- Steam library folders ----------------------------------------------------
@@ -266,8 +350,8 @@ TEST_P(SteamLibraries, RootThenTheFilesLibraries)
     for (const std::string& path : c.expected)
         expected.push_back(fill(path.c_str()));
     std::vector<std::string> got;
-    for (const wxString& folder : SteamLibraryFolders(wxString::FromUTF8(root + "/")))
-        got.push_back(folder.utf8_string());
+    for (const std::filesystem::path& folder : SteamLibraryFolders(Native(root + "/")))
+        got.push_back(Utf8(folder));
     EXPECT_EQ(got, expected);
 }
 
@@ -289,11 +373,50 @@ TEST(SteamAppManifest, InstallDirIsAPlainFolderName)
         TempDir dir;
         MakeFolders(dir.Path("steamapps"));
         dir.Write("steamapps/appmanifest_1148590.acf", c.first);
-        EXPECT_EQ(SteamAppInstallDir(wxString::FromUTF8(dir.Path("")), "1148590").utf8_string(), c.second)
-            << c.first;
+        EXPECT_EQ(Utf8(SteamAppInstallDir(Native(dir.Path("")), "1148590")), c.second) << c.first;
     }
     TempDir empty;
-    EXPECT_TRUE(SteamAppInstallDir(wxString::FromUTF8(empty.Path("")), "1148590").empty());
+    EXPECT_TRUE(SteamAppInstallDir(Native(empty.Path("")), "1148590").empty());
+}
+
+TEST(SteamLibraries, OneFileGivesAtMostTheLimitAndSaysWhenItNamesMore)
+{
+    const std::vector<std::string> limit = NumberedPaths(1, MaxSteamLibraries);
+    std::vector<std::string> twice = limit;
+    twice.insert(twice.end(), limit.begin(), limit.end());
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> paths;
+        bool overfull;
+    };
+    const Case cases[] = {
+        {"as many as the limit", limit, false},
+        {"as many, each named twice", twice, false},
+        {"70,000 in 1 MiB", NumberedPaths(1, 70000), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        MakeFolders(dir.Path("Steam/config"));
+        const std::string text = LibraryList(c.paths);
+        ASSERT_LE(text.size(), KeyValues::MaxBytes);
+        const std::string file = dir.Write("Steam/config/libraryfolders.vdf", text);
+
+        std::vector<std::filesystem::path> overfull;
+        const std::vector<std::filesystem::path> folders =
+            SteamLibraryFolders(Native(dir.Path("Steam")), &overfull);
+        ASSERT_EQ(folders.size(), 1 + MaxSteamLibraries);
+        EXPECT_EQ(Utf8(folders[0]), dir.Path("Steam"));
+        EXPECT_EQ(Utf8(folders[1]), "/1");
+        EXPECT_EQ(Utf8(folders.back()), "/" + std::to_string(MaxSteamLibraries));
+        ASSERT_EQ(overfull.size(), c.overfull ? 1u : 0u);
+        if (c.overfull)
+        {
+            EXPECT_EQ(Utf8(overfull[0]), file);
+        }
+    }
 }
 
 // --- Search places ---------------------------------------------------------------
@@ -302,7 +425,7 @@ std::vector<std::pair<std::string, std::string>> Listed(const std::vector<Search
 {
     std::vector<std::pair<std::string, std::string>> listed;
     for (const SearchPlace& place : places)
-        listed.emplace_back(place.folder.utf8_string(), place.why.utf8_string());
+        listed.emplace_back(Utf8(place.folder), place.why.utf8_string());
     return listed;
 }
 
@@ -310,7 +433,7 @@ const SearchPlace* Find(const std::vector<SearchPlace>& places, const std::strin
 {
     for (const SearchPlace& place : places)
     {
-        if (place.folder.utf8_string() == folder)
+        if (Utf8(place.folder) == folder)
             return &place;
     }
     return nullptr;
@@ -318,10 +441,12 @@ const SearchPlace* Find(const std::vector<SearchPlace>& places, const std::strin
 
 void ExpectNoDuplicates(const std::vector<SearchPlace>& places, Platform platform)
 {
-    std::set<wxString> seen;
+    std::set<std::string> seen;
     for (const SearchPlace& place : places)
     {
-        const wxString key = platform == Platform::Windows ? place.folder.Lower() : place.folder;
+        const std::string folder = Utf8(place.folder);
+        const std::string key =
+            platform == Platform::Windows ? wxString::FromUTF8(folder).Lower().utf8_string() : folder;
         EXPECT_TRUE(seen.insert(key).second) << "listed twice: " << place.folder;
         EXPECT_FALSE(place.folder.empty());
         EXPECT_FALSE(place.recursive) << place.folder;
@@ -329,12 +454,13 @@ void ExpectNoDuplicates(const std::vector<SearchPlace>& places, Platform platfor
 }
 
 SearchEnvironment Environment(Platform platform, const std::string& home,
-                              const std::map<wxString, wxString>& variables = {})
+                              const std::map<std::string, std::string>& variables = {})
 {
     SearchEnvironment env;
     env.platform = platform;
-    env.home = wxString::FromUTF8(home);
-    env.variables = variables;
+    env.home = Native(home);
+    for (const auto& variable : variables)
+        env.variables[variable.first] = Native(variable.second);
     return env;
 }
 
@@ -383,14 +509,13 @@ TEST(SearchPlaces, AnEntryNamingAFileGivesItsFolder)
 
     const std::vector<std::pair<std::string, std::string>> expected = {
         {native(dir.Path("wads")), "DOOMWADPATH"}, {native(dir.Path("more")), "DOOMWADPATH"}};
-    EXPECT_EQ(FirstListed(Environment(platform, "", {{"DOOMWADPATH", wxString::FromUTF8(list)}}), 2),
-              expected);
+    EXPECT_EQ(FirstListed(Environment(platform, "", {{"DOOMWADPATH", list}}), 2), expected);
 }
 
 struct XdgCase
 {
     const char* name;
-    std::map<wxString, wxString> variables;
+    std::map<std::string, std::string> variables;
     std::vector<std::pair<std::string, std::string>> first;
 };
 
@@ -472,14 +597,14 @@ TEST(SearchPlaces, UnixListsFlatpakAndSteamUnderHomeAndNothingOfWindows)
         EXPECT_NE(Find(places, folder), nullptr) << folder;
     for (const SearchPlace& place : places)
     {
-        EXPECT_TRUE(place.folder.StartsWith("/")) << place.folder;
+        EXPECT_TRUE(StartsWith(Utf8(place.folder), "/")) << place.folder;
         EXPECT_FALSE(place.why.StartsWith("GOG")) << place.why;
     }
 
     // Without a home, nothing is made up from an empty one.
     for (const SearchPlace& place : StandardSearchPlaces(Environment(Platform::Unix, "")))
     {
-        EXPECT_FALSE(place.folder.StartsWith("/.")) << place.folder;
+        EXPECT_FALSE(StartsWith(Utf8(place.folder), "/.")) << place.folder;
         EXPECT_FALSE(place.why.StartsWith("Steam")) << place.folder;
     }
 }
@@ -492,7 +617,7 @@ std::set<std::string> SteamGameFolders(const std::vector<SearchPlace>& places, c
     const std::string prefix = library + "/steamapps/common/";
     for (const SearchPlace& place : places)
     {
-        const std::string folder = place.folder.utf8_string();
+        const std::string folder = Utf8(place.folder);
         if (folder.compare(0, prefix.size(), prefix) != 0)
             continue;
         const std::string relative = folder.substr(prefix.size());
@@ -557,15 +682,15 @@ TEST(SearchPlaces, LinksToOneFolderGiveItOnce)
         ASSERT_FALSE(error) << link.second << ": " << error.message();
     }
 
-    SearchEnvironment env = Environment(Platform::Unix, home.Path(""),
-                                        {{"DOOMWADDIR", wxString::FromUTF8(home.Path("wads"))},
-                                         {"DOOMWADPATH", wxString::FromUTF8(home.Path("wadlink"))}});
+    SearchEnvironment env =
+        Environment(Platform::Unix, home.Path(""),
+                    {{"DOOMWADDIR", home.Path("wads")}, {"DOOMWADPATH", home.Path("wadlink")}});
     auto underLinks = [&](const std::vector<SearchPlace>& places)
     {
         size_t count = 0;
         for (const SearchPlace& place : places)
         {
-            const std::string folder = place.folder.utf8_string();
+            const std::string folder = Utf8(place.folder);
             if (folder.rfind(home.Path(".steam/"), 0) == 0 || folder.rfind(home.Path("wadlink"), 0) == 0)
                 ++count;
         }
@@ -580,7 +705,7 @@ TEST(SearchPlaces, LinksToOneFolderGiveItOnce)
     EXPECT_EQ(underLinks(places), 0u);
     EXPECT_NE(Find(places, root + "/steamapps/common/Ultimate Doom/base"), nullptr);
     ASSERT_FALSE(places.empty());
-    EXPECT_EQ(places.front().folder.utf8_string(), home.Path("wads"));
+    EXPECT_EQ(Utf8(places.front().folder), home.Path("wads"));
 }
 
 // A registry that answers from a table, ignoring case as Windows does.
@@ -656,8 +781,8 @@ TEST(SearchPlaces, WindowsPlacesComeFromTheRegistry)
     for (const SearchPlace& place : places)
     {
         EXPECT_FALSE(place.why.StartsWith("Final Doom for Windows 95")) << place.folder;
-        EXPECT_FALSE(place.folder.StartsWith("/")) << place.folder;
-        EXPECT_EQ(place.folder.Find('/'), wxNOT_FOUND) << place.folder;
+        EXPECT_FALSE(StartsWith(Utf8(place.folder), "/")) << place.folder;
+        EXPECT_EQ(Utf8(place.folder).find('/'), std::string::npos) << place.folder;
         EXPECT_FALSE(place.why.StartsWith("XDG")) << place.folder;
     }
 }
@@ -670,6 +795,224 @@ TEST(SearchPlaces, WindowsWithoutRegistryStillHasSteamsDefaultFolder)
               nullptr);
     for (const SearchPlace& place : places)
         EXPECT_TRUE(place.why.StartsWith("Steam library C:\\Program Files (x86)\\Steam: ")) << place.why;
+}
+
+TEST(SearchPlaces, AnOverfullSteamFileGivesTheLimitAndANote)
+{
+    TempDir home;
+    MakeFolders(home.Path(".local/share/Steam/config"));
+    const std::string file =
+        home.Write(".local/share/Steam/config/libraryfolders.vdf", LibraryList(NumberedPaths(1, 70000)));
+
+    std::vector<SearchNote> notes;
+    const std::vector<SearchPlace> places =
+        StandardSearchPlaces(Environment(Platform::Unix, home.Path("")), &notes);
+    ExpectNoDuplicates(places, Platform::Unix);
+    const std::string last = "/" + std::to_string(MaxSteamLibraries);
+    EXPECT_NE(Find(places, last + "/steamapps/common/Ultimate Doom/base"), nullptr);
+    EXPECT_EQ(
+        Find(places, "/" + std::to_string(MaxSteamLibraries + 1) + "/steamapps/common/Ultimate Doom/base"),
+        nullptr);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(Utf8(notes[0].file), file);
+    EXPECT_EQ(notes[0].text.utf8_string(), "names more than 1000 libraries; the first 1000 are searched");
+
+    notes.clear();
+    StandardSearchPlaces(Environment(Platform::Unix, "/home/u"), &notes);
+    EXPECT_TRUE(notes.empty());
+}
+
+TEST(SearchPlaces, SteamFilesOfBracketsGiveTheDefaultFolders)
+{
+    TempDir home;
+    const std::string root = ".local/share/Steam";
+    MakeFolders(home.Path(root + "/config"));
+    MakeFolders(home.Path(root + "/steamapps"));
+    const std::string brackets = Brackets();
+    for (const char* file :
+         {"config/libraryfolders.vdf", "steamapps/libraryfolders.vdf", "steamapps/appmanifest_2280.acf",
+          "steamapps/appmanifest_2300.acf", "steamapps/appmanifest_1148590.acf"})
+        home.Write(root + "/" + file, brackets);
+
+    const std::vector<SearchPlace> places = StandardSearchPlaces(Environment(Platform::Unix, home.Path("")));
+    const std::set<std::string> folders = SteamGameFolders(places, home.Path(root));
+    EXPECT_EQ(folders.count("Ultimate Doom/base"), 1u);
+    EXPECT_EQ(folders.count("Doom 2/base"), 1u);
+    EXPECT_EQ(folders.count("DOOM 64"), 0u);
+}
+
+// --- Names that aren't ASCII ---------------------------------------------------
+
+// A file written under a native name.
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(Native(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    ASSERT_TRUE(out) << path;
+}
+
+struct NameCase
+{
+    const char* name;
+    std::string bytes; // of a folder's name
+    std::string shown; // that name as it is shown
+    bool unixOnly;     // Windows names are wide text: any is UTF-8
+};
+
+const NameCase NameCases[] = {
+    {"UTF-8", "jos\xC3\xA9 \xD0\x96", "jos\xC3\xA9 \xD0\x96", false},
+    {"Latin-1, which isn't UTF-8", "jos\xE9", "jos\xEF\xBF\xBD", true},
+};
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NamesNotAscii : public testing::TestWithParam<NameCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam().unixOnly && SearchEnvironment::FromSystem().platform == Platform::Windows)
+            GTEST_SKIP() << "names on Windows are wide text";
+    }
+};
+
+// The home, the variables, and the library and folder names in Steam's
+// files: each place is the name's bytes; only why it is searched shows the
+// name as text.
+TEST_P(NamesNotAscii, ArePlacesByteForByte)
+{
+    const NameCase& c = GetParam();
+    TempDir dir;
+    const std::string home = dir.Path(c.bytes);
+    const std::string library = dir.Path("lib " + c.bytes);
+    MakeFolders(home + "/.local/share/Steam/config");
+    MakeFolders(library + "/steamapps");
+    WriteFile(home + "/.local/share/Steam/config/libraryfolders.vdf",
+              "\"libraryfolders\" { \"1\" { \"path\" \"" + library + "\" } }");
+    WriteFile(library + "/steamapps/appmanifest_2300.acf",
+              "\"AppState\" { \"installdir\" \"Doom " + c.bytes + "\" }");
+
+    const std::vector<SearchPlace> places =
+        StandardSearchPlaces(Environment(Platform::Unix, home,
+                                         {{"DOOMWADDIR", home + "/waddir"},
+                                          // Not under home: a Windows host's drive letter would split the
+                                          // list, and make the folder relative to a Unix place list.
+                                          {"DOOMWADPATH", "/ascii/a:/" + c.bytes + "/wads:/ascii/b"},
+                                          {"XDG_DATA_HOME", "/" + c.bytes + "/xdg"}}));
+    ExpectNoDuplicates(places, Platform::Unix);
+    const std::string shownHome = dir.Path(c.shown);
+    const std::pair<std::string, std::string> expected[] = {
+        {home + "/waddir", "DOOMWADDIR"},
+        {"/ascii/a", "DOOMWADPATH"},
+        {"/" + c.bytes + "/wads", "DOOMWADPATH"},
+        {"/ascii/b", "DOOMWADPATH"},
+        {"/" + c.bytes + "/xdg/games/doom", "XDG data home"},
+        {home + "/.config/gzdoom", "GZDoom config"},
+        {home + "/.var/app/org.zdoom.GZDoom/.config/gzdoom", "Flatpak org.zdoom.GZDoom"},
+        {home + "/.local/share/Steam/steamapps/common/Ultimate Doom/base",
+         "Steam library " + shownHome + "/.local/share/Steam: Ultimate Doom/base"},
+        {library + "/steamapps/common/Doom " + c.bytes + "/base",
+         "Steam library " + dir.Path("lib " + c.shown) + ": Doom " + c.shown + "/base"},
+    };
+    for (const auto& place : expected)
+    {
+        const SearchPlace* found = Find(places, place.first);
+        ASSERT_NE(found, nullptr) << place.second;
+        EXPECT_EQ(found->why.utf8_string(), place.second);
+    }
+    EXPECT_EQ(Utf8(places.front().folder), home + "/waddir");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NamesNotAscii, testing::ValuesIn(NameCases), NameOf<NameCase>);
+
+// Sets an environment variable, as the system holds it, for the time of a test.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const std::filesystem::path& value) : m_name(name)
+    {
+#ifdef _WIN32
+        m_wide = Native(name).native();
+        const DWORD size = GetEnvironmentVariableW(m_wide.c_str(), nullptr, 0);
+        m_was = size > 0;
+        std::wstring old(size, L'\0');
+        if (m_was)
+            old.resize(GetEnvironmentVariableW(m_wide.c_str(), &old[0], size));
+        m_old = old;
+        SetEnvironmentVariableW(m_wide.c_str(), value.c_str());
+#else
+        const char* old = std::getenv(name);
+        m_was = old != nullptr;
+        if (old)
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+#endif
+    }
+    ~ScopedVariable()
+    {
+#ifdef _WIN32
+        SetEnvironmentVariableW(m_wide.c_str(), m_was ? m_old.c_str() : nullptr);
+#else
+        if (m_was)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+#endif
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string m_name;
+    bool m_was;
+    std::filesystem::path m_old;
+#ifdef _WIN32
+    std::wstring m_wide;
+#endif
+};
+
+// Through the locale the program never sets (C), or one that a user's
+// session does (C.UTF-8): the variables come as the system holds them.
+TEST_P(NamesNotAscii, AreReadFromTheSystemAsItHoldsThem)
+{
+    const NameCase& c = GetParam();
+#ifdef _WIN32
+    const std::string base = "C:\\Users\\";
+    const char* const homeVariable = "USERPROFILE";
+#else
+    const std::string base = "/home/";
+    const char* const homeVariable = "HOME";
+#endif
+    const std::string home = base + c.bytes;
+    const char delimiter = SearchEnvironment::FromSystem().platform == Platform::Windows ? ';' : ':';
+    const std::string wadPath = "/ascii/a" + std::string(1, delimiter) + home;
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"C", "C.UTF-8"})
+    {
+        SCOPED_TRACE(locale);
+        if (!std::setlocale(LC_ALL, locale))
+            continue;
+        ScopedVariable variables[] = {{homeVariable, Native(home)},
+                                      {"DOOMWADPATH", Native(wadPath)},
+                                      {"DOOMWADDIR", Native(home + "/wads")},
+                                      {"XDG_DATA_HOME", Native(home + "/xdg")}};
+        const SearchEnvironment env = SearchEnvironment::FromSystem();
+        EXPECT_EQ(Utf8(env.home), home);
+        const std::map<std::string, std::string> expected = {
+            {"DOOMWADPATH", wadPath}, {"DOOMWADDIR", home + "/wads"}, {"XDG_DATA_HOME", home + "/xdg"}};
+        for (const auto& variable : expected)
+        {
+            const auto found = env.variables.find(variable.first);
+            ASSERT_NE(found, env.variables.end()) << variable.first;
+            EXPECT_EQ(Utf8(found->second), variable.second) << variable.first;
+        }
+    }
+    std::setlocale(LC_ALL, previous.c_str());
 }
 
 } // namespace

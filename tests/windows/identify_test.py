@@ -1,6 +1,7 @@
 """corvane-identify.exe under Wine: the console tool of the Windows build,
 given files and folders (one named in Greek and Chinese, reached through the
-wide command line), checked by its lines, its JSON and its exit status.
+wide command line, and through the wide environment by --search), checked by
+its lines, its JSON and its exit status.
 
     identify_test.py CORVANE_IDENTIFY_EXE BUNDLED_HASHES_INI REAL_IWADS_DIR
 """
@@ -52,9 +53,10 @@ class IdentifyUnderWine(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
-    def run_it(self, *args):
+    def run_it(self, *args, env=None):
         done = subprocess.run([WINE_SH, EXE] + list(args), cwd=self.dir, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120,
+                              env=dict(os.environ, **(env or {})))
         return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8", "replace")
 
     def test_table(self):
@@ -91,6 +93,21 @@ class IdentifyUnderWine(unittest.TestCase):
         self.assertEqual(doc[0]["sha1"], hashlib.sha1(DOOM).hexdigest())
         code, out, _ = self.run_it("--digest", "mod.wad")
         self.assertEqual(out.replace("\r\n", "\n"), "%s  mod.wad\n" % hashlib.md5(MOD).hexdigest())
+
+    def test_search_takes_the_variables_as_wide_text(self):
+        # Wine hands the program its environment as wide text, from UTF-8.
+        folder = windows(os.path.join(self.dir, NON_ASCII))
+        cases = [
+            {"DOOMWADPATH": windows(os.path.join(self.dir, "none")) + ";" + folder},
+            {"DOOMWADDIR": folder},
+        ]
+        for variables in cases:
+            with self.subTest(variables=list(variables)):
+                env = dict(variables, LC_ALL="C.UTF-8")
+                code, out, err = self.run_it("--search", "--json", "--list", "hashes.ini", env=env)
+                found = [o["path"] for o in json.loads(out) if o["path"].startswith(windows(self.dir))]
+                self.assertEqual(found, [folder + "\\doom.wad"], err)
+                self.assertEqual(code, 0, err)
 
     @unittest.skipUnless(os.path.isfile(FREEDOOM2), "the real IWADs were not fetched")
     def test_real_freedoom_with_the_bundled_list(self):
