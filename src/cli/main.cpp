@@ -244,7 +244,10 @@ private:
 
 int main(int argc, char** argv)
 {
-    wxInitializer toolkit(argc, argv);
+    // The arguments are read as the system gives them (Arguments); handed to
+    // the toolkit, one that isn't text in the locale's encoding would draw a
+    // warning about it.
+    wxInitializer toolkit;
     if (!toolkit.IsOk())
     {
         Complain("the toolkit could not start");

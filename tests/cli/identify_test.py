@@ -365,8 +365,10 @@ class Identify(unittest.TestCase):
         bad = os.fsencode(self.dir) + b"/bad\xff name.wad"
         with open(bad, "wb") as f:
             f.write(MOD)
-        code, out, _ = self.run_it("--json", "doom.wad", "mod.wad", os.fsdecode(bad))
+        code, out, err = self.run_it("--json", "doom.wad", "mod.wad", os.fsdecode(bad))
         self.assertEqual(code, 1)
+        # The argument is ours, bytes as given: nothing warns that it isn't text.
+        self.assertEqual(err, working_list_note(self.dir))
         doc = json.loads(out)
         self.assertEqual([o["status"] for o in doc], ["ok", "not_valid", "not_valid"])
         doom = doc[0]
