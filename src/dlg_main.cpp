@@ -5,6 +5,7 @@
 #include "hash_list.h"
 #include "match.h"
 #include "md5.h"
+#include "native/sorted_fill.h"
 #include "report.h"
 
 #include <wx/button.h>
@@ -244,7 +245,7 @@ int dlgMain::LoadHashes()
     // The reader already kept each text once, judged as FindString(text, false)
     // judges; asking the lists again costs a scan of the list for every text,
     // which a long list turns into seconds at start-up.
-    m_clGameName->Append(list.names);
-    m_clVersion->Append(list.labels);
+    AppendSorted(m_clGameName, list.names);
+    AppendSorted(m_clVersion, list.labels);
     return 0;
 }
