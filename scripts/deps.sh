@@ -16,7 +16,7 @@ test_packages=(
   python3 binutils-mingw-w64-x86-64
   desktop-file-utils appstream dpkg-dev file
   libssl-dev locales groff-base
-  clang libclang-rt-dev
+  clang libclang-rt-dev ccache
 )
 
 windows_packages=(
