@@ -9,15 +9,21 @@
 //   corvane_hash_list_load window            the program's start-up in a folder with
 //                                             hashes.ini: from the process start to the
 //                                             window's first paint
-//   corvane_hash_list_load window-parts plain|toolkit
+//   corvane_hash_list_load window-parts plain|toolkit [one-by-one]
 //                                             the same start-up step by step, the list
 //                                             read by ReadHashListFile or by the
-//                                             toolkit's reader alone (as before)
+//                                             toolkit's reader alone (as before), the
+//                                             lists filled as the program fills them or
+//                                             by the toolkit's sorted insert of one text
+//                                             after another (as before)
 // Each read-once and window run is a process of its own, so that it starts as
-// the program does; the window's times are from the process start.
+// the program does; the window's times are from the process start, with the
+// processor time the process had used by then (on a busy machine the wall
+// time grows, that much less).
 #include "app.h"
 #include "hash_list.h"
 #include "interface_resources.h"
+#include "native/sorted_fill.h"
 
 #include <wx/checklst.h>
 #include <wx/frame.h>
@@ -33,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace
 {
 
@@ -44,6 +52,14 @@ const Clock::time_point g_processStart = Clock::now();
 double Since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of the whole process so far, in seconds.
+double ProcessorTime()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 void PrintSpread(const char* what, std::vector<double> values)
@@ -179,6 +195,7 @@ enum class Start
 };
 
 Start g_start = Start::Program;
+bool g_oneByOne = false; // the lists filled by the toolkit's sorted insert alone, as before
 
 double Seconds(Clock::time_point a, Clock::time_point b)
 {
@@ -229,9 +246,17 @@ private:
             list = ReadHashListByToolkit(stream);
         }
         m_steps.push_back(Clock::now());
-        XRCCTRL(*frame, "wxID_CLGAMENAME", wxCheckListBox)->Append(list.names);
+        wxCheckListBox* names = XRCCTRL(*frame, "wxID_CLGAMENAME", wxCheckListBox);
+        wxCheckListBox* labels = XRCCTRL(*frame, "wxID_CLVERSION", wxCheckListBox);
+        if (g_oneByOne)
+            names->Append(list.names);
+        else
+            AppendSorted(names, list.names);
         m_steps.push_back(Clock::now());
-        XRCCTRL(*frame, "wxID_CLVERSION", wxCheckListBox)->Append(list.labels);
+        if (g_oneByOne)
+            labels->Append(list.labels);
+        else
+            AppendSorted(labels, list.labels);
         m_steps.push_back(Clock::now());
         frame->Show();
         m_labels = list.labels.size();
@@ -248,7 +273,10 @@ private:
     {
         event.Skip();
         if (m_painted == Clock::time_point())
+        {
             m_painted = Clock::now();
+            m_paintedProcessor = ProcessorTime();
+        }
     }
 
     void OnIdle(wxIdleEvent& event)
@@ -263,18 +291,19 @@ private:
 
         if (g_start == Start::Program)
             std::printf(
-                "window appears %.3f s from the start: toolkit start %.3f, window built with its lists "
-                "%.3f, shown to first paint %.3f; first idle time at %.3f\n",
-                Seconds(g_processStart, m_painted), Seconds(g_processStart, m_onInit),
+                "window appears %.3f s from the start (processor %.3f s): toolkit start %.3f, window built "
+                "with its lists %.3f, shown to first paint %.3f; first idle time at %.3f\n",
+                Seconds(g_processStart, m_painted), m_paintedProcessor, Seconds(g_processStart, m_onInit),
                 Seconds(m_onInit, m_shown), Seconds(m_shown, m_painted), Seconds(g_processStart, settled));
         else
             std::printf(
-                "window appears %.3f s from the start: toolkit start %.3f, resources and layout %.3f, "
-                "read %.3f, Append names %.3f, Append %zu labels %.3f, shown to first paint %.3f\n",
-                Seconds(g_processStart, m_painted), Seconds(g_processStart, m_onInit),
+                "window appears %.3f s from the start (processor %.3f s): toolkit start %.3f, resources "
+                "and layout %.3f, read %.3f, fill names %.3f, fill %zu labels %.3f (%s), shown to first "
+                "paint %.3f\n",
+                Seconds(g_processStart, m_painted), m_paintedProcessor, Seconds(g_processStart, m_onInit),
                 Seconds(m_onInit, m_steps[0]), Seconds(m_steps[0], m_steps[1]),
                 Seconds(m_steps[1], m_steps[2]), m_labels, Seconds(m_steps[2], m_steps[3]),
-                Seconds(m_steps[3], m_painted));
+                g_oneByOne ? "one by one" : "as the program", Seconds(m_steps[3], m_painted));
         std::fflush(stdout);
         // Tearing down 110,000 list rows is not part of the start-up.
         std::_Exit(0);
@@ -283,6 +312,7 @@ private:
     Clock::time_point m_onInit;
     Clock::time_point m_shown;
     Clock::time_point m_painted;
+    double m_paintedProcessor = 0;
     std::vector<Clock::time_point> m_steps;
     size_t m_labels = 0;
 };
@@ -303,15 +333,17 @@ int main(int argc, char** argv)
         (std::string(argv[3]) == "plain" || std::string(argv[3]) == "toolkit"))
         return ReadOnce(argv[2], argv[3]);
     const bool program = mode == "window" && argc == 2;
-    const bool parts = mode == "window-parts" && argc == 3 && (reader == "plain" || reader == "toolkit");
+    const bool parts = mode == "window-parts" && (reader == "plain" || reader == "toolkit") &&
+                       (argc == 3 || (argc == 4 && std::string(argv[3]) == "one-by-one"));
     if (program || parts)
     {
         g_start = program ? Start::Program : reader == "plain" ? Start::PartsPlain : Start::PartsToolkit;
+        g_oneByOne = parts && argc == 4;
         int one = 1;
         char* name[] = {argv[0], nullptr};
         return wxEntry(one, name);
     }
     std::fprintf(stderr, "usage: corvane_hash_list_load write FILE | read FILE [RUNS] | "
-                         "read-once FILE plain|toolkit | window | window-parts plain|toolkit\n");
+                         "read-once FILE plain|toolkit | window | window-parts plain|toolkit [one-by-one]\n");
     return 2;
 }

@@ -14,8 +14,10 @@
 #      the files that aren't WADs or zips;
 #   5. a hash list of 10,000 games of 10 versions each: ReadHashListFile
 #      against the toolkit's INI reader alone (goal: <= 0.3 s), and the window
-#      that lists it appearing, from the process start (goal: <= 0.8 s), with
-#      its steps, the list read either way;
+#      that lists it appearing, from the process start, against the window
+#      with the bundled list (goal: <= 0.7 s later), with its steps: the list
+#      read either way, the lists filled as the program fills them or by the
+#      toolkit's sorted insert of one text after another.
 #   6. 1,000 digests looked up in a list of 2,000,000 versions: the index that
 #      corvane-identify builds once, against a walk of the whole list for each
 #      (FindMatches); the two must give the same matches. One run: it is
@@ -188,19 +190,50 @@ printf '   ratio                             %s\n' "$(printf '%s\n' "${read_rati
 echo "   the same again in one process (the first read of a process pays for its fresh memory):"
 "$load_bin" read "$tmp/list/hashes.ini" 3 | sed 's/^/     /'
 # One display for every start; each start is a process of its own.
-(cd "$tmp/list" && xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+mkdir "$tmp/small"
+cp "$root/data/hashes.ini" "$tmp/small/hashes.ini"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   for ((run = 1; run <= $1; run++)); do
-    "$2" window >>program.txt
-    "$2" window-parts plain >>plain.txt
-    "$2" window-parts toolkit >>toolkit.txt
-  done' _ "$runs" "$load_bin")
-appears() { sed -n 's/^window appears \([0-9.]*\) s.*/\1/p' "$1" | spread; }
-printf '   window appears, s (the program)   %s   (goal: <= 0.8)\n' "$(appears "$tmp/list/program.txt")"
-printf '   step by step, ReadHashListFile    %s\n' "$(appears "$tmp/list/plain.txt")"
-printf '   step by step, toolkit reader      %s\n' "$(appears "$tmp/list/toolkit.txt")"
+    (cd "$2/small" && "$3" window >>"$2/small.txt")
+    cd "$2/list"
+    "$3" window >>program.txt
+    "$3" window-parts plain >>plain.txt
+    "$3" window-parts plain one-by-one >>one-by-one.txt
+    "$3" window-parts toolkit one-by-one >>toolkit.txt
+  done' _ "$runs" "$tmp" "$load_bin"
+# The window's time from the start, or the processor time the process had used by then.
+appears() { sed -n 's/^window appears \([0-9.]*\) s.*/\1/p' "$1"; }
+processor() { sed -n 's/^window appears [0-9.]* s from the start (processor \([0-9.]*\) s).*/\1/p' "$1"; }
+later() { paste <("$1" "$tmp/list/program.txt") <("$1" "$tmp/small.txt") | awk '{ printf "%.6f\n", $1 - $2 }'; }
+printf '   window appears, s: bundled list   %s   (processor %s)\n' "$(appears "$tmp/small.txt" | spread)" \
+  "$(processor "$tmp/small.txt" | spread)"
+printf '   long list (the program)           %s   (processor %s)\n' "$(appears "$tmp/list/program.txt" | spread)" \
+  "$(processor "$tmp/list/program.txt" | spread)"
+printf '   long list later by, s             %s   (processor %s)   (goal: <= 0.7)\n' "$(later appears | spread)" \
+  "$(later processor | spread)"
+printf '   step by step, as the program      %s\n' "$(appears "$tmp/list/plain.txt" | spread)"
+printf '   step by step, filled one by one   %s\n' "$(appears "$tmp/list/one-by-one.txt" | spread)"
+printf '     and read by the toolkit reader  %s\n' "$(appears "$tmp/list/toolkit.txt" | spread)"
 echo "   the steps of the last run:"
-echo "     ReadHashListFile: $(tail -n 1 "$tmp/list/plain.txt")"
-echo "     toolkit reader:   $(tail -n 1 "$tmp/list/toolkit.txt")"
+echo "     as the program:         $(tail -n 1 "$tmp/list/plain.txt")"
+echo "     filled one by one:      $(tail -n 1 "$tmp/list/one-by-one.txt")"
+echo "     and the toolkit reader: $(tail -n 1 "$tmp/list/toolkit.txt")"
 
 echo
-  corvane_hash_list_load corvane_match_lookup corvane_steam_files >/dev/null
+echo "== 6. 1,000 digest lookups in a list of 2,000,000 versions: the index against a walk of the list, one run =="
+"$build/bench/corvane_match_lookup" 2000000 1000 | sed 's/^/   /'
+
+echo
+echo "== 7. Steam files of 1 MiB, hostile against honest ones of the same size, median of $runs runs =="
+# Each case in a process of its own, so that its peak memory is its own.
+field() { sed -n "s/.* $1 \([0-9.]*\) .*/\1/p" <<<"$2"; }
+for pair in "libraries honest-libraries" "brackets honest-brackets"; do
+  read -r hostile honest <<<"$pair"
+  h=$("$steam_bin" "$hostile" "$runs")
+  p=$("$steam_bin" "$honest" "$runs")
+  echo "   $h"
+  echo "   $p"
+  printf '   ratio %s / %s: read %.2f  search %.2f  peak memory %.2f\n' "$hostile" "$honest" \
+    "$(divide "$(field read "$h")" "$(field read "$p")")" "$(divide "$(field search "$h")" "$(field search "$p")")" \
+    "$(divide "$(field peak "$h")" "$(field peak "$p")")"
+done

@@ -19,7 +19,10 @@ prefixes=$("$root/scripts/windows-toolkit.sh" "$out/toolkit" | tail -n 1)
 echo "Toolkit ready in $((SECONDS - start)) s"
 
 start=$SECONDS
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+# ccache, where there is one, keeps the compiled objects between runs.
+cache=()
+command -v ccache >/dev/null && cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" "${cache[@]}" \
   -DCORVANE_WIN_PREFIX="$prefixes" -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON \
   -DCORVANE_WINDOWS_DIST="$dist" -DCORVANE_WINDOWS_STAGE="$stage" >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -8,7 +8,7 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev wx-common zlib1g-dev
+  libwxgtk3.2-dev wx-common zlib1g-dev libglib2.0-dev
 )
 test_packages=(
   googletest libgtest-dev libbenchmark-dev
@@ -16,7 +16,7 @@ test_packages=(
   python3 binutils-mingw-w64-x86-64
   desktop-file-utils appstream dpkg-dev file
   libssl-dev locales groff-base
-  clang libclang-rt-dev
+  clang libclang-rt-dev ccache
 )
 
 windows_packages=(

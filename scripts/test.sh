@@ -16,6 +16,9 @@ for arg in "$@"; do
 done
 "$root/scripts/deps.sh" test
 jobs=$(nproc)
+# Compiled objects are kept between runs (in ~/.cache/ccache) beside the
+# toolkit: a fresh clone compiles only what changed.
+cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 # Starts the given command with a display: the current one, or a fresh Xvfb.
 with_display() {
@@ -36,10 +39,16 @@ step() {
 }
 
 # Runs a build's tests, keeping ctest's report for the summary at the end.
-run_tests() { with_display ctest --test-dir "$1" --output-on-failure 2>&1 | tee "$1/ctest.log"; }
+# They run side by side; the tests that use the display's input, or another
+# shared resource, say so and run one at a time.
+run_tests() {
+  local dir=$1
+  shift
+  with_display ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" 2>&1 | tee "$dir/ctest.log"
+}
 
 step "Release build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON "${cache[@]}" >/dev/null
 cmake --build build -j"$jobs"
 step "Release tests"
 run_tests build
@@ -54,17 +63,21 @@ fi
 
 step "Sanitizer build (ASan + UBSan)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DCORVANE_TESTS=ON -DCORVANE_SANITIZE=ON >/dev/null
+  -DCORVANE_TESTS=ON -DCORVANE_SANITIZE=ON "${cache[@]}" >/dev/null
 cmake --build build-asan -j"$jobs"
 step "Sanitizer tests"
 # The window tests add full allocation stacks to these (see corvane_gui_test_environment).
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_tests build-asan
+# Left out here, run by the release stage: the 4 GiB digest (minutes of zeros
+# through the same code as any file; its counters are unsigned) and the bundled
+# list generator's own checks (Python, which the sanitizers don't see).
+run_tests build-asan -E '^(Md5Files\.SparseFileBeyond4GiB|MakeHashesIni\.(RefusesAFaultyTableAndWritesNothing|CheckFailsOnlyWhenTheListIsStale))$'
 
 step "Fuzz build (clang: libFuzzer + ASan + UBSan)"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON -DCORVANE_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON -DCORVANE_FUZZ=ON \
+  "${cache[@]}" >/dev/null
 cmake --build build-fuzz -j"$jobs" --target hash_list_fuzz file_facts_fuzz
 step "Fuzzing the hash-list reader and the file-facts reader (60 s each)"
 # The seeds are copied or generated, so that the inputs the fuzzer adds stay
@@ -98,10 +111,14 @@ run_fuzzer file_facts_fuzz "$fuzz_work/file_facts" tests/fuzz/file_facts.dict
 rm -rf "$fuzz_work"
 
 logs=(build/ctest.log build-asan/ctest.log)
+# The core tests run under Wine as one program, one ctest test; their cases are
+# counted from its report.
+core_report=build-windows/build/artifacts/core_tests.xml
 if [ "$windows" = 1 ]; then
   step "Windows build (MinGW-w64; the toolkit's first build takes about 13 minutes, then it is cached)"
   scripts/build-windows.sh
   step "Windows tests (under Wine)"
+  rm -f "$core_report"
   run_tests build-windows/build
   logs+=(build-windows/build/ctest.log)
 else
@@ -120,5 +137,18 @@ for log in "${logs[@]}"; do
   total=$((total + t)) failed=$((failed + f))
   skipped=$((skipped + $(grep -c '(Skipped)$' "$log" || true)))
 done
+if [ "$windows" = 1 ]; then
+  read -r t f s < <(python3 - "$core_report" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+
+cases = list(ET.parse(sys.argv[1]).getroot().iter("testcase"))
+failed = sum(1 for case in cases if case.find("failure") is not None)
+skipped = sum(1 for case in cases if case.get("result") == "skipped")
+print(len(cases), failed, skipped)
+PY
+  )
+  total=$((total + t - 1)) failed=$((failed + f)) skipped=$((skipped + s))
+fi
 echo
 echo "Tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"

@@ -5,6 +5,7 @@
 #include "hash_list.h"
 #include "match.h"
 #include "md5.h"
+#include "native/sorted_fill.h"
 #include "report.h"
 #include "shown_text.h"
 
@@ -266,7 +267,7 @@ int dlgMain::LoadHashes()
         for (wxString& text : *texts)
             if (!ShowsAsItIs(text))
                 text = ShownText(text);
-    m_clGameName->Append(list.names);
-    m_clVersion->Append(list.labels);
+    AppendSorted(m_clGameName, list.names);
+    AppendSorted(m_clVersion, list.labels);
     return 0;
 }

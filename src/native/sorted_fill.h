@@ -1,0 +1,10 @@
+#pragma once
+
+class wxArrayString;
+class wxListBox;
+
+// Appends the texts to a list, as Append does: a list with the sorted style
+// ends up holding them in exactly the order its own sorted insert gives, and
+// sorts what is appended later as before. Where that insert is slow for long
+// lists, the texts are handed to it in an order that makes it cheap.
+void AppendSorted(wxListBox* list, const wxArrayString& texts);
