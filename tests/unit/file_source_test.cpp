@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,9 @@ TEST(FileSource, ReadsAnyRangeByEitherSpellingOfThePath)
 {
     TempDir dir;
     const std::string bytes = Pattern(300 * 1024);
-    const std::string path = dir.Write("fichier \xCE\xB1\xE6\x96\x87.wad", bytes);
+    // Written by its native path: a narrow one is taken in the ANSI code page on Windows.
+    const std::string path = dir.Path("fichier \xCE\xB1\xE6\x96\x87.wad");
+    std::ofstream(fs::u8path(path), std::ios::binary).write(bytes.data(), bytes.size());
     const uint64_t size = bytes.size();
     struct Case
     {
