@@ -12,6 +12,7 @@
 //   search  StandardSearchPlaces for the home, as --search makes them
 // and prints the medians, the places and notes found, and the peak memory of
 // the process; each case runs in a process of its own.
+#include "keyvalues.h"
 #include "search_places.h"
 #include "steam_library.h"
 

@@ -1,11 +1,11 @@
 // corvane-identify: the verdict of Corvane's core on many files at once.
 
 #include "file_list.h"
+#include "file_source.h"
 #include "hash_list.h"
+#include "native.h"
 #include "options.h"
 #include "output.h"
-#include "path_source.h"
-#include "regular_file.h"
 #include "search_places.h"
 #include "shown_text.h"
 
@@ -25,15 +25,6 @@
 #include <mutex>
 #include <thread>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
-
 #ifndef CORVANE_VERSION
 #error "CORVANE_VERSION is set by the build"
 #endif
@@ -48,43 +39,6 @@ const char* const kName = "corvane-identify";
 void Complain(const std::string& what)
 {
     std::fprintf(stderr, "%s: %s\n", kName, what.c_str());
-}
-
-// The arguments as the system gives them: bytes on Unix; on Windows the wide
-// command line, as UTF-8, since the ANSI one loses what its code page lacks.
-std::vector<std::string> Arguments(int argc, char** argv)
-{
-    std::vector<std::string> args;
-#ifdef _WIN32
-    (void)argc;
-    (void)argv;
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    for (int i = 1; wide && i < count; ++i)
-        args.push_back(fs::path(wide[i]).u8string());
-    LocalFree(wide);
-#else
-    args.assign(argv + 1, argv + argc);
-#endif
-    return args;
-}
-
-fs::path ToPath(const std::string& bytes)
-{
-#ifdef _WIN32
-    return fs::u8path(bytes);
-#else
-    return fs::path(bytes);
-#endif
-}
-
-wxString ToWx(const fs::path& path)
-{
-#ifdef _WIN32
-    return wxString(path.wstring());
-#else
-    return wxString(path.c_str(), *wxConvFileName);
-#endif
 }
 
 // The list named by --list; else hashes.ini here, as the window reads it;
@@ -146,7 +100,7 @@ FileResult Examine(const FileList::Entry& entry, const DigestIndex& index, const
 {
     FileResult result;
     result.path = entry.path;
-    PathSource source(entry.path);
+    FileSource source(entry.path);
     if (!source.IsOpened())
     {
         result.error = OpenErrorText(source.ErrorNumber());
@@ -176,22 +130,6 @@ FileResult Examine(const FileList::Entry& entry, const DigestIndex& index, const
 bool Listed(const FileList::Entry& entry, const FileResult& result, const Options& options)
 {
     return entry.named || options.all || !result.error.empty() || result.id.MayBeGameFile();
-}
-
-// Whether the stream is a terminal that takes escape sequences (colour, and
-// clearing the progress line). Windows' console takes them once asked.
-bool Escapes(std::FILE* stream)
-{
-    if (!isatty(fileno(stream)))
-        return false;
-#ifdef _WIN32
-    const HANDLE console = GetStdHandle(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    DWORD mode = 0;
-    return GetConsoleMode(console, &mode) &&
-           SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-#else
-    return true;
-#endif
 }
 
 // As coreutils' close_stdout: output that couldn't be written whole, up to
@@ -253,9 +191,7 @@ int main(int argc, char** argv)
         Complain("the toolkit could not start");
         return 2;
     }
-#ifdef _WIN32
-    SetConsoleOutputCP(CP_UTF8);
-#endif
+    UseUtf8Console();
     const Options options = ParseOptions(Arguments(argc, argv));
     if (options.help)
     {

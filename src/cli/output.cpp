@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include "native.h"
 #include "shown_text.h"
 
 #include <wx/base64.h>
@@ -114,15 +115,6 @@ std::string Lower(const wxString& text)
 }
 
 } // namespace
-
-std::string PathBytes(const std::filesystem::path& path)
-{
-#ifdef _WIN32
-    return path.u8string();
-#else
-    return path.string();
-#endif
-}
 
 Output::Output(std::FILE* out, Options::Format format, bool colour)
     : m_out(out), m_format(format), m_colour(colour)

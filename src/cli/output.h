@@ -41,6 +41,3 @@ private:
     size_t m_written = 0;
     int m_error = 0;
 };
-
-// The path's bytes as the system gives them: UTF-8 on Windows.
-std::string PathBytes(const std::filesystem::path& path);

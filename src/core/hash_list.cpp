@@ -1,6 +1,7 @@
 #include "hash_list.h"
 
-#include "regular_file.h"
+#include "file_source.h"
+#include "native.h"
 
 #include <wx/convauto.h>
 #include <wx/debug.h>

@@ -1,10 +1,11 @@
 // Opening a file to read it: only a regular file, an open that never waits on
 // a FIFO, and paths of any length.
 
+#include "file_source.h"
 #include "hash_list.h"
+#include "keyvalues.h"
 #include "log_recorder.h"
-#include "regular_file.h"
-#include "steam_library.h"
+#include "native.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

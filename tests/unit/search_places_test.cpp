@@ -5,6 +5,7 @@
 // names that aren't ASCII, or not even UTF-8, kept byte for byte; hostile
 // Steam files read in bounded time and memory.
 
+#include "keyvalues.h"
 #include "search_places.h"
 #include "steam_library.h"
 #include "temp_dir.h"

@@ -1,25 +1,13 @@
 #include "search_places.h"
 
+#include "native.h"
+#include "shown_text.h"
 #include "steam_library.h"
 
-#ifdef __WINDOWS__
-#include <wx/log.h>
-#include <wx/msw/registry.h>
-#endif
-
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
-
-#ifdef __WINDOWS__
-#include <wx/msw/wrapwin.h>
-#else
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace
 {
@@ -115,17 +103,6 @@ const char* const Windows95Releases[] = {
 const char* const VariableNames[] = {"DOOMWADDIR", "DOOMWADPATH", "XDG_DATA_HOME", "XDG_DATA_DIRS",
                                      "ProgramFiles(x86)"};
 
-// Known when building: asking the toolkit starts some fifty processes
-// (uname, lsb_release) on Linux.
-Platform HostPlatform()
-{
-#ifdef __WINDOWS__
-    return Platform::Windows;
-#else
-    return Platform::Unix;
-#endif
-}
-
 // Native text, as file names are: bytes on Unix, wide on Windows.
 using Text = std::filesystem::path::string_type;
 using Char = Text::value_type;
@@ -133,58 +110,27 @@ using Char = Text::value_type;
 // Text of the tables and of the registry as a native name (UTF-8 on Unix).
 Text Native(const wxString& text)
 {
-#ifdef __WINDOWS__
-    return text.ToStdWstring();
-#else
-    return text.utf8_string();
-#endif
+    return TextPath(text).native();
 }
 
-#ifndef __WINDOWS__
-// The length of the UTF-8 sequence that starts text[at]; 0 when none does.
-size_t Utf8Length(const std::string& text, size_t at)
+// A native name to show. Names of wide text (Windows) are text already;
+// [[maybe_unused]]: each system uses one of the two.
+[[maybe_unused]] wxString ForDisplay(const std::wstring& text)
 {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    size_t length;
-    uint32_t code;
-    if ((lead & 0xE0) == 0xC0)
-        length = 2, code = lead & 0x1F;
-    else if ((lead & 0xF0) == 0xE0)
-        length = 3, code = lead & 0x0F;
-    else if ((lead & 0xF8) == 0xF0)
-        length = 4, code = lead & 0x07;
-    else
-        return 0;
-    if (text.size() - at < length)
-        return 0;
-    for (size_t i = 1; i < length; ++i)
-    {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(at + i) & 0x3F);
-    }
-    static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-#endif
-
-// A native name to show: on Unix, each byte that isn't part of UTF-8 text
-// shows as U+FFFD; the name itself stays as it is.
-wxString ForDisplay(const Text& text)
-{
-#ifdef __WINDOWS__
     return wxString(text);
-#else
+}
+
+// Names of bytes (Unix): each byte that isn't part of UTF-8 text shows as
+// U+FFFD; the name itself stays as it is.
+[[maybe_unused]] wxString ForDisplay(const std::string& text)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
     wxString shown;
     size_t run = 0; // where the text that is UTF-8 starts
     for (size_t at = 0; at < text.size();)
     {
-        if (const size_t length = Utf8Length(text, at))
+        char32_t c;
+        if (const size_t length = Utf8Sequence(bytes + at, text.size() - at, c))
         {
             at += length;
             continue;
@@ -194,59 +140,24 @@ wxString ForDisplay(const Text& text)
         run = ++at;
     }
     return shown + wxString::FromUTF8(text.data() + run, text.size() - run);
-#endif
 }
 
-// A variable as the system holds it: not through the locale's conversion,
-// which the C locale (the program never sets another) fails for any byte past
-// ASCII.
-Text EnvironmentVariable(const char* name)
+// Windows compares names with case ignored.
+[[maybe_unused]] std::wstring Lower(const std::wstring& text)
 {
-#ifdef __WINDOWS__
-    const std::wstring wide = wxString(name).ToStdWstring();
-    std::wstring value(GetEnvironmentVariableW(wide.c_str(), nullptr, 0), L'\0');
-    if (value.empty())
-        return Text();
-    const DWORD length = GetEnvironmentVariableW(wide.c_str(), &value[0], static_cast<DWORD>(value.size()));
-    value.resize(length < value.size() ? length : 0);
-    return value;
-#else
-    const char* value = std::getenv(name);
-    return value ? Text(value) : Text();
-#endif
-}
-
-// The home folder: HOME, else the user's entry in the password database.
-// Windows places don't use it.
-Text HomeFolder()
-{
-#ifdef __WINDOWS__
-    return EnvironmentVariable("USERPROFILE");
-#else
-    Text home = EnvironmentVariable("HOME");
-    if (home.empty())
-    {
-        if (const passwd* user = getpwuid(getuid()))
-            home = user->pw_dir ? user->pw_dir : "";
-    }
-    return home;
-#endif
-}
-
-// Windows compares names with case ignored. On a Unix host Windows places
-// are only ever made up (by tests): ASCII is enough there.
-Text Lower(Text text)
-{
-#ifdef __WINDOWS__
     return wxString(text).Lower().ToStdWstring();
-#else
+}
+
+// On a Unix host Windows places are only ever made up (by tests): ASCII is
+// enough there.
+[[maybe_unused]] std::string Lower(std::string text)
+{
     for (char& c : text)
     {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
-#endif
 }
 
 // The path with symbolic links (and . and ..) resolved as far as it exists;
@@ -606,26 +517,19 @@ bool SearchPlace::Exists() const
 SearchEnvironment SearchEnvironment::FromSystem()
 {
     SearchEnvironment env;
-    env.platform = HostPlatform();
+    // Known when building: asking the toolkit starts some fifty processes
+    // (uname, lsb_release) on Linux.
+    env.platform = WindowsHost() ? Platform::Windows : Platform::Unix;
     env.home = HomeFolder();
     env.resolveLinks = true;
     for (const char* name : VariableNames)
     {
-        Text value = EnvironmentVariable(name);
+        std::filesystem::path value = EnvironmentVariable(name);
         if (!value.empty())
             env.variables[name] = std::move(value);
     }
-#ifdef __WINDOWS__
-    env.registry = [](const wxString& key, const wxString& value) -> wxString
-    {
-        wxLogNull quiet;
-        const wxRegKey regKey(key);
-        wxString text;
-        if (!regKey.Exists() || !regKey.HasValue(value) || !regKey.QueryValue(value, text))
-            return wxString();
-        return text;
-    };
-#endif
+    if (env.platform == Platform::Windows)
+        env.registry = RegistryText;
     return env;
 }
 

@@ -1,20 +1,11 @@
-#include "steam_library.h"
+#include "keyvalues.h"
 
-#include "regular_file.h"
+#include "file_source.h"
+#include "native.h"
 
-#include <wx/file.h>
-#include <wx/log.h>
 #include <wx/strconv.h>
 
-#include <fcntl.h>
-#include <unordered_set>
 #include <utility>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 KeyValue::KeyValue(KeyValue&& other) noexcept
     : raw(std::move(other.raw)), isBlock(other.isBlock), block(std::move(other.block))
@@ -246,59 +237,6 @@ private:
     wxString m_problem;
 };
 
-bool IsNumber(const wxString& text)
-{
-    if (text.empty())
-        return false;
-    for (const wxUniChar c : text)
-    {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
-std::filesystem::path WithoutTrailingSeparators(const std::filesystem::path& path)
-{
-    auto text = path.native();
-    while (text.length() > 1 && (text.back() == '/' || text.back() == '\\'))
-        text.pop_back();
-    return text;
-}
-
-// A text of a Steam file as a file name: its bytes on Unix; on Windows, where
-// names are wide, the text read as UTF-8 (as Steam writes it).
-std::filesystem::path FileName(const KeyValue& entry)
-{
-#ifdef _WIN32
-    return std::filesystem::path(entry.text.ToStdWstring());
-#else
-    return std::filesystem::path(entry.raw);
-#endif
-}
-
-// The paths that a libraryfolders.vdf names: "1" "path" pairs in the old
-// layout, numbered blocks with a "path" in the new one (either may sit in
-// either file, as Steam moved between them).
-std::vector<std::filesystem::path> NamedLibraries(const KeyValues& file)
-{
-    std::vector<std::filesystem::path> paths;
-    for (const KeyValue& top : file.entries)
-    {
-        if (!top.isBlock || !top.key.IsSameAs("libraryfolders", false))
-            continue;
-        for (const KeyValue& entry : top.block)
-        {
-            if (!IsNumber(entry.key))
-                continue;
-            const KeyValue* named = entry.isBlock ? entry.Find("path") : &entry;
-            if (named && !named->isBlock && !named->raw.empty())
-                paths.push_back(FileName(*named));
-        }
-    }
-    return paths;
-}
-
 } // namespace
 
 KeyValues ParseKeyValues(const std::string& text, int maxDepth)
@@ -313,94 +251,18 @@ KeyValues ParseKeyValues(const std::string& text, int maxDepth)
 KeyValues ReadKeyValuesFile(const std::filesystem::path& path)
 {
     KeyValues result;
-    wxLogNull quiet;
-    int error = 0;
-    const int fd = OpenRegularFile(path, error);
-    if (fd < 0)
+    FileSource file(path);
+    if (!file.IsOpened())
     {
-        result.problem = error == NotRegularFile ? "not a regular file" : "can't be opened";
+        result.problem = file.ErrorNumber() == NotRegularFile ? "not a regular file" : "can't be opened";
         return result;
     }
-    wxFile file(fd); // owns the descriptor
-    const wxFileOffset length = file.Length();
-    if (length < 0)
-    {
-        result.problem = "can't be read";
-        return result;
-    }
-    if (static_cast<unsigned long long>(length) > KeyValues::MaxBytes)
+    if (file.Size() > KeyValues::MaxBytes)
     {
         result.problem = "larger than 1 MiB";
         return result;
     }
-    std::string bytes(static_cast<size_t>(length), '\0');
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t got = file.Read(&bytes[done], bytes.size() - done);
-        if (got <= 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    bytes.resize(done);
+    std::string bytes(static_cast<size_t>(file.Size()), '\0');
+    bytes.resize(file.ReadAt(0, &bytes[0], bytes.size()));
     return ParseKeyValues(bytes);
-}
-
-std::vector<std::filesystem::path> SteamLibraryFolders(const std::filesystem::path& steamRoot,
-                                                       std::vector<std::filesystem::path>* overfull)
-{
-    const std::filesystem::path root = WithoutTrailingSeparators(steamRoot);
-    std::vector<std::filesystem::path> folders;
-    if (root.empty())
-        return folders;
-    folders.push_back(root);
-    std::unordered_set<std::filesystem::path::string_type> seen = {root.native()};
-
-    // '/' opens files on Windows too, so reading needs no platform.
-    for (const char* name : {"/config/libraryfolders.vdf", "/steamapps/libraryfolders.vdf"})
-    {
-        std::filesystem::path file = root;
-        file += name;
-        const std::vector<std::filesystem::path> named = NamedLibraries(ReadKeyValuesFile(file));
-        size_t added = 0;
-        for (const std::filesystem::path& path : named)
-        {
-            std::filesystem::path folder = WithoutTrailingSeparators(path);
-            if (seen.count(folder.native()))
-                continue;
-            if (added == MaxSteamLibraries)
-            {
-                if (overfull)
-                    overfull->push_back(file);
-                break;
-            }
-            seen.insert(folder.native());
-            folders.push_back(std::move(folder));
-            ++added;
-        }
-        if (!named.empty())
-            break;
-    }
-    return folders;
-}
-
-std::filesystem::path SteamAppInstallDir(const std::filesystem::path& library, const wxString& appId)
-{
-    std::filesystem::path file = WithoutTrailingSeparators(library);
-    file += "/steamapps/appmanifest_" + appId.utf8_string() + ".acf";
-    const KeyValues manifest = ReadKeyValuesFile(file);
-    for (const KeyValue& top : manifest.entries)
-    {
-        if (!top.isBlock || !top.key.IsSameAs("AppState", false))
-            continue;
-        const KeyValue* dir = top.Find("installdir");
-        if (!dir || dir->isBlock)
-            return {};
-        // A folder name, never a way out of steamapps/common.
-        const std::string& name = dir->raw;
-        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
-            return {};
-        return FileName(*dir);
-    }
-    return {};
 }
