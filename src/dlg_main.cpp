@@ -1,6 +1,7 @@
 #include "dlg_main.h"
 
 #include "diagnosis.h"
+#include "digest.h"
 #include "file_facts.h"
 #include "hash_list.h"
 #include "match.h"
@@ -150,7 +151,7 @@ void dlgMain::ShowNotValid(const wxString& path, const wxString& digest)
     report.facts = ReadFileFacts(path,
                                  [&self]
                                  {
-                                     wxTheApp->Yield();
+                                     YieldToEventLoop();
                                      return bool(self);
                                  });
     if (!self)

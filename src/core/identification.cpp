@@ -9,7 +9,10 @@ Identification Identify(ByteSource& source, const DigestIndex& index, const Iden
         return id;
     if (gameFile || !options.headerFirst)
     {
-        id.digests = DigestSource(source, options.withReportDigests);
+        unsigned kinds = Digests::Md5;
+        if (options.withReportDigests)
+            kinds |= Digests::Sha1 | Digests::Crc32;
+        id.digests = ReadDigests(source, kinds);
         if (!id.digests.ok)
             return id;
         id.matches = index.Find(id.digests.md5);

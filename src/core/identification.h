@@ -2,7 +2,7 @@
 
 #include "byte_source.h"
 #include "diagnosis.h"
-#include "file_digests.h"
+#include "digest.h"
 #include "file_facts.h"
 #include "game_entry.h"
 #include "match.h"
@@ -23,7 +23,7 @@ struct Identification
 
     Status status = Unreadable;
     FileFacts facts;
-    FileDigests digests;              // empty when the file was judged by its header alone
+    Digests digests;                  // empty when the file was judged by its header alone
     std::vector<DigestMatch> matches; // for Known, in list order
     Diagnosis diagnosis;              // for everything but Known
 

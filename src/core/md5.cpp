@@ -1,7 +1,7 @@
 #include "md5.h"
+#include "digest.h"
 #include "md5_functions.h"
 
-#include <wx/app.h>
 #include <wx/file.h>
 
 #include <cstdint>
@@ -207,22 +207,6 @@ void MD5Final(unsigned char digest[16], MD5Context* ctx)
         Store32(digest + 4 * i, ctx->state[i]);
 }
 
-namespace
-{
-
-// wxYield() is exactly this call, but it is defined in the GUI library and
-// the core links only wxBase. Not through wxTheApp either: that casts to the
-// GUI's wxApp, which a console program doesn't have.
-void YieldToEventLoop()
-{
-    if (wxAppConsole* app = wxAppConsole::GetInstance())
-        app->Yield();
-}
-
-const size_t kReadSize = 16384;
-
-} // namespace
-
 wxMD5::wxMD5() : m_hasDigest(false), m_digestBytes(), m_digestText(), m_useFile(false)
 {
 }
@@ -260,32 +244,18 @@ wxString wxMD5::GetDigest(bool processEvents)
     if (m_hasDigest)
         return wxString(m_digestText);
 
-    MD5Context ctx;
+    Digester md5(Digests::Md5);
     if (m_useFile)
     {
         if (!m_file.FileExists())
             return wxString();
-        MD5Init(&ctx);
         wxFile file;
-        // A file that can't be opened (wxFile logs why) is digested as empty input.
-        if (file.Open(m_file.GetFullPath(), wxFile::read))
-        {
-            alignas(64) unsigned char buffer[kReadSize];
-            for (;;)
-            {
-                const ssize_t got = file.Read(buffer, kReadSize);
-                // wxInvalidOffset: wxFile has logged the error. Return nothing
-                // rather than the digest of a prefix, which would look real.
-                if (got < 0)
-                    return wxString();
-                MD5Update(&ctx, buffer, static_cast<uint32_t>(got));
-                if (processEvents)
-                    YieldToEventLoop();
-                if (got == 0)
-                    break;
-            }
-        }
-        MD5Final(m_digestBytes, &ctx);
+        // A file that can't be opened (wxFile logs why) is digested as empty
+        // input. A failed read gives nothing rather than the digest of a
+        // prefix, which would look real.
+        if (file.Open(m_file.GetFullPath(), wxFile::read) &&
+            !md5.Read(file, YieldAfterEachBlock(processEvents), false))
+            return wxString();
     }
     else
     {
@@ -304,22 +274,10 @@ wxString wxMD5::GetDigest(bool processEvents)
                 break;
             bytes[n++] = static_cast<unsigned char>(c);
         }
-        MD5Init(&ctx);
-        // MD5Update counts in 32 bits; any real text is a single call.
-        const unsigned char* p = bytes.data();
-        while (n > 0)
-        {
-            const uint32_t piece = n > 0x80000000u ? 0x80000000u : static_cast<uint32_t>(n);
-            MD5Update(&ctx, p, piece);
-            p += piece;
-            n -= piece;
-        }
-        MD5Final(m_digestBytes, &ctx);
+        md5.Update(bytes.data(), n);
     }
 
-    wxString text;
-    for (unsigned char byte : m_digestBytes)
-        text += wxString::Format("%02X", byte);
+    const wxString text = md5.Finish(m_digestBytes).md5;
     for (size_t i = 0; i < 32; ++i)
         m_digestText[i] = text[i];
     m_hasDigest = true;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "diagnosis.h"
+#include "digest.h"
 #include "file_facts.h"
-#include "report_digests.h"
 
 #include <wx/string.h>
 
@@ -11,7 +11,7 @@ struct ReportInput
 {
     wxString path;
     wxString md5;
-    ReportDigests digests;
+    Digests digests; // SHA-1 and CRC-32
     FileFacts facts;
     Diagnosis diagnosis;
 };

@@ -139,7 +139,7 @@ void SHA1::Update(const void* data, size_t length)
     }
 }
 
-wxString SHA1::Finish()
+void SHA1::Finish(unsigned char digest[20])
 {
     // The length in bits, modulo 2^64, taken before the padding is counted.
     const uint64_t bits = m_length << 3;
@@ -157,17 +157,6 @@ wxString SHA1::Finish()
     Transform(m_state, m_block);
     m_used = 0;
 
-    static const char kHex[] = "0123456789ABCDEF";
-    char text[40];
     for (int i = 0; i < 5; ++i)
-    {
-        unsigned char bytes[4];
-        Store32BE(bytes, m_state[i]);
-        for (int j = 0; j < 4; ++j)
-        {
-            text[8 * i + 2 * j] = kHex[bytes[j] >> 4];
-            text[8 * i + 2 * j + 1] = kHex[bytes[j] & 15];
-        }
-    }
-    return wxString::FromAscii(text, sizeof text);
+        Store32BE(digest + 4 * i, m_state[i]);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <wx/string.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -13,8 +11,8 @@ public:
 
     void Update(const void* data, size_t length);
 
-    // The digest as 40 upper-case hexadecimal digits; call once.
-    wxString Finish();
+    // Writes the 20 bytes of the digest; call once.
+    void Finish(unsigned char digest[20]);
 
 private:
     uint32_t m_state[5];

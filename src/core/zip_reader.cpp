@@ -1,7 +1,7 @@
 #include "zip_reader.h"
 
 #include "diagnosis.h"
-#include "md5_functions.h"
+#include "digest.h"
 
 #include <zlib.h>
 
@@ -30,7 +30,9 @@ const size_t kZip64LocatorSize = 20;
 const size_t kZip64EndSize = 56;
 const size_t kCentralSize = 46;
 const size_t kLocalSize = 30;
-const size_t kBlockSize = 64 * 1024;
+// A member is read and inflated a digest's block at a time, and the caller's
+// callback runs as often as during a digest of the file.
+const size_t kBlockSize = kDigestBlockSize;
 
 const uint32_t kMarker32 = 0xFFFFFFFF;
 const uint16_t kMarker16 = 0xFFFF;
@@ -355,51 +357,21 @@ struct WadEntry
     bool zip64Missing = false;
 };
 
-// Feeds the member's bytes to MD5 and CRC-32 and counts them against the declared size.
-class Digest
+// Feeds the member's bytes to its digests; false when they run past the
+// declared size.
+bool Feed(Digester& digest, const unsigned char* data, size_t n, uint64_t declared)
 {
-public:
-    Digest() { MD5Init(&m_md5); }
-
-    // False when the bytes run past the declared size.
-    bool Add(const unsigned char* data, size_t n, uint64_t declared)
-    {
-        if (n > declared - m_total)
-            return false;
-        m_total += n;
-        MD5Update(&m_md5, data, static_cast<uint32_t>(n));
-        m_crc = crc32(m_crc, data, static_cast<uInt>(n));
-        return true;
-    }
-
-    uint64_t Total() const { return m_total; }
-    uint32_t Crc() const { return static_cast<uint32_t>(m_crc); }
-
-    wxString Md5Text()
-    {
-        unsigned char digest[16];
-        MD5Final(digest, &m_md5);
-        static const char hex[] = "0123456789ABCDEF";
-        wxString text;
-        for (unsigned char b : digest)
-        {
-            text += hex[b >> 4];
-            text += hex[b & 15];
-        }
-        return text;
-    }
-
-private:
-    MD5Context m_md5;
-    uLong m_crc = crc32(0, Z_NULL, 0);
-    uint64_t m_total = 0;
-};
+    if (n > declared - digest.Bytes())
+        return false;
+    digest.Update(data, n);
+    return true;
+}
 
 const wxString kReadFailed = "damaged (the data is cut short or unreadable)";
 const wxString kTooLong = "damaged (the data is longer than its declared size)";
 const wxString kStopped = "not read: stopped";
 
-wxString CopyStored(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64_t size, Digest& digest,
+wxString CopyStored(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64_t size, Digester& digest,
                     const BlockCallback& onBlock)
 {
     std::vector<unsigned char> buffer(kBlockSize);
@@ -409,7 +381,7 @@ wxString CopyStored(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64
         const size_t n = left < kBlockSize ? static_cast<size_t>(left) : kBlockSize;
         if (!ReadExact(source, sourceSize, at, buffer.data(), n))
             return kReadFailed;
-        digest.Add(buffer.data(), n, size);
+        digest.Update(buffer.data(), n);
         at += n;
         left -= n;
         if (onBlock && !onBlock())
@@ -419,7 +391,7 @@ wxString CopyStored(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64
 }
 
 wxString Inflate(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64_t packedSize, uint64_t size,
-                 Digest& digest, const BlockCallback& onBlock)
+                 Digester& digest, const BlockCallback& onBlock)
 {
     z_stream z;
     std::memset(&z, 0, sizeof z);
@@ -449,7 +421,7 @@ wxString Inflate(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64_t 
         z.avail_out = static_cast<uInt>(kBlockSize);
         const int rc = inflate(&z, Z_NO_FLUSH);
         const size_t produced = kBlockSize - z.avail_out;
-        if (produced > 0 && !digest.Add(out.data(), produced, size))
+        if (produced > 0 && !Feed(digest, out.data(), produced, size))
         {
             problem = kTooLong;
             break;
@@ -525,18 +497,18 @@ wxString ReadMember(ByteSource& source, uint64_t sourceSize, const WadEntry& e, 
             return "damaged (overlaps another member)";
     taken.push_back(span);
 
-    Digest digest;
+    Digester digest(Digests::Md5 | Digests::Crc32);
     const wxString problem = e.method == 0
                                  ? CopyStored(source, sourceSize, dataAt, e.size, digest, onBlock)
                                  : Inflate(source, sourceSize, dataAt, e.packedSize, e.size, digest, onBlock);
     if (!problem.empty())
         return problem;
-    if (digest.Total() != e.size)
-        return "damaged (the data ends short: " + Number(digest.Total()) + " of " + Number(e.size) +
+    if (digest.Bytes() != e.size)
+        return "damaged (the data ends short: " + Number(digest.Bytes()) + " of " + Number(e.size) +
                " bytes)";
-    if (digest.Crc() != e.crc)
+    if (digest.Crc32() != e.crc)
         return "damaged (CRC-32 mismatch)";
-    md5 = digest.Md5Text();
+    md5 = digest.Finish().md5;
     return wxString();
 }
 

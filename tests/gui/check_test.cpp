@@ -440,7 +440,7 @@ TEST_F(DuringCheck, ClosingTheWindowWhileTheBoxReadsAZipStopsIt)
     Check(); // no box: the window is gone before the verdict
     EXPECT_EQ(m_fired, 1);
     EXPECT_FALSE(m_frame) << "the window was destroyed during the check";
-    // The member takes 64 reads; it stopped within one.
+    // The member takes 256 reads; it stopped within one.
     EXPECT_LE(m_reads - m_readsThen, 1u);
     EXPECT_TRUE(m_log->Errors().empty());
 }

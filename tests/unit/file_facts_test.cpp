@@ -657,11 +657,11 @@ TEST(Identify, ReportDigestsComeFromTheSameReadOnlyWhenAsked)
 {
     const std::string abc = "abc";
     MemorySource source(abc.data(), abc.size());
-    FileDigests d = DigestSource(source, false);
+    Digests d = ReadDigests(source, Digests::Md5);
     EXPECT_TRUE(d.ok);
     EXPECT_EQ(d.md5, "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_TRUE(d.sha1.empty() && d.crc32.empty());
-    d = DigestSource(source, true);
+    d = ReadDigests(source, Digests::Md5 | Digests::Sha1 | Digests::Crc32);
     EXPECT_EQ(d.sha1, "A9993E364706816ABA3E25717850C26C9CD0D89D");
     EXPECT_EQ(d.crc32, "352441C2");
     EXPECT_EQ(d.bytes, 3u);

@@ -1,5 +1,7 @@
 #include "md5_support.h"
 
+#include "digest.h"
+
 #include <openssl/evp.h>
 
 #include <cstdlib>
@@ -35,10 +37,7 @@ wxString Finish(EVP_MD_CTX* ctx)
     unsigned int size = 0;
     if (EVP_DigestFinal_ex(ctx, digest, &size) != 1 || size != 16)
         throw std::runtime_error("OpenSSL: MD5 final failed");
-    wxString text;
-    for (unsigned int i = 0; i < size; ++i)
-        text += wxString::Format("%02X", digest[i]);
-    return text;
+    return HexText(digest, size);
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 // memory, with zlib's deflate.
 
 #include "diagnosis.h"
+#include "digest.h"
 #include "file_facts.h"
 #include "file_source.h"
-#include "md5_functions.h"
 #include "memory_source.h"
 #include "temp_dir.h"
 #include "zip_reader.h"
@@ -248,19 +248,9 @@ std::string Lumps(size_t n)
 
 std::string Md5(const std::string& data)
 {
-    MD5Context ctx;
-    MD5Init(&ctx);
-    MD5Update(&ctx, reinterpret_cast<const unsigned char*>(data.data()), uint32_t(data.size()));
-    unsigned char digest[16];
-    MD5Final(digest, &ctx);
-    static const char hex[] = "0123456789ABCDEF";
-    std::string text;
-    for (unsigned char b : digest)
-    {
-        text += hex[b >> 4];
-        text += hex[b & 15];
-    }
-    return text;
+    Digester md5(Digests::Md5);
+    md5.Update(data.data(), data.size());
+    return md5.Finish().md5.utf8_string();
 }
 
 std::vector<std::string> Names(const ZipListing& listing)
@@ -907,7 +897,7 @@ TEST(ReadZip, MemberDeclaredToGrowOverAThousandTimesIsNotInflated)
         {
             EXPECT_EQ(listing.wads[0].problem, "");
             EXPECT_EQ(listing.wads[0].md5.utf8_string(), Md5(member.data));
-            EXPECT_GE(blocks, c.size / (64 * 1024));
+            EXPECT_GE(blocks, c.size / kDigestBlockSize);
         }
     }
 }
@@ -926,10 +916,11 @@ TEST(ReadZip, MemberInflatesNoFurtherThanItsDeclaredSize)
         size_t maxBlocks;
     } cases[] = {
         // Declares 64 KiB, 8 times its packed size, and holds 4 MiB.
-        {"declares less", 64 << 10, 8 << 10, "damaged (the data is longer than its declared size)", 2},
+        {"declares less", 64 << 10, 8 << 10, "damaged (the data is longer than its declared size)",
+         (64 << 10) / kDigestBlockSize + 1},
         // Declares 2 GiB in 4 MiB, 512 times: stops where its data ends.
         {"declares more", uint64_t(2) << 30, 4 << 20,
-         "damaged (the data ends short: 4194304 of 2147483648 bytes)", 64 + 1},
+         "damaged (the data ends short: 4194304 of 2147483648 bytes)", (4 << 20) / kDigestBlockSize + 1},
     };
     for (const auto& c : cases)
     {
@@ -981,7 +972,7 @@ TEST(ReadZip, CallbackMayStopTheReading)
     // Called for stored members too, once a block.
     const ZipListing whole = ReadCounting(archive.bytes, blocks);
     ASSERT_EQ(whole.wads[1].md5.utf8_string(), Md5(data));
-    EXPECT_GE(blocks, 2 * data.size() / (64 * 1024));
+    EXPECT_GE(blocks, 2 * data.size() / kDigestBlockSize);
 }
 
 } // namespace

@@ -1,12 +1,11 @@
-// SHA-1 against OpenSSL's, and the file digests with the reads shaped by
-// read_hook: whole 64 KiB reads, short reads, failing reads and the event
+// SHA-1 against OpenSSL's, and the report's file digests with the reads
+// shaped by read_hook: whole blocks, short reads, failing reads and the event
 // loop between reads. Linux only, like the rest of md5_tests.
 
+#include "digest.h"
 #include "log_recorder.h"
 #include "md5_support.h"
 #include "read_hook.h"
-#include "report_digests.h"
-#include "sha1.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +26,7 @@
 namespace
 {
 
-const size_t kRead = 65536;
+const size_t kRead = kDigestBlockSize;
 
 // OpenSSL's SHA-1 of `repeat` copies of the bytes.
 std::string OracleSha1(const std::string& bytes, size_t repeat = 1)
@@ -42,14 +41,7 @@ std::string OracleSha1(const std::string& bytes, size_t repeat = 1)
     unsigned int size = 0;
     if (EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1 || size != 20)
         throw std::runtime_error("OpenSSL: SHA-1 final failed");
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string text;
-    for (unsigned int i = 0; i < size; ++i)
-    {
-        text += kHex[digest[i] >> 4];
-        text += kHex[digest[i] & 15];
-    }
-    return text;
+    return HexText(digest, size).utf8_string();
 }
 
 // CRC-32 bit by bit, the reflected polynomial of zip and PNG: slow, and
@@ -68,7 +60,7 @@ std::string OracleCrc32(const std::string& bytes)
     return text;
 }
 
-void ExpectDigestsOf(const ReportDigests& digests, const std::string& bytes)
+void ExpectDigestsOf(const Digests& digests, const std::string& bytes)
 {
     EXPECT_TRUE(digests.ok);
     EXPECT_EQ(digests.sha1.utf8_string(), OracleSha1(bytes));
@@ -89,7 +81,7 @@ TEST(Sha1Oracle, RandomDataInRandomPieces)
         const std::string bytes = RandomBytes(length(rng), rng());
         const size_t largest = round % 2 == 0 ? 70 : 300;
         std::uniform_int_distribution<size_t> piece(0, largest);
-        SHA1 sha1;
+        Digester sha1(Digests::Sha1);
         size_t pieces = 0;
         for (size_t at = 0; at < bytes.size(); ++pieces)
         {
@@ -98,7 +90,7 @@ TEST(Sha1Oracle, RandomDataInRandomPieces)
             at += n;
         }
         SCOPED_TRACE(::testing::Message() << bytes.size() << " bytes in " << pieces << " pieces");
-        EXPECT_EQ(sha1.Finish().utf8_string(), OracleSha1(bytes));
+        EXPECT_EQ(sha1.Finish().sha1.utf8_string(), OracleSha1(bytes));
     }
 }
 
@@ -107,10 +99,10 @@ TEST(Sha1Oracle, LengthInBitsBeyond32Bits)
 {
     const std::string block = RandomBytes(1 << 20, 29);
     const size_t repeat = 513; // 2^29 bytes and 1 MiB more
-    SHA1 sha1;
+    Digester sha1(Digests::Sha1);
     for (size_t i = 0; i < repeat; ++i)
         sha1.Update(block.data(), block.size());
-    EXPECT_EQ(sha1.Finish().utf8_string(), OracleSha1(block, repeat));
+    EXPECT_EQ(sha1.Finish().sha1.utf8_string(), OracleSha1(block, repeat));
 }
 
 // ---------------------------------------------------------------------------
@@ -122,9 +114,9 @@ protected:
     TempDir dir;
 };
 
-// One pass, front to back, asking for 64 KiB each time, until a read delivers
-// nothing: both digests come from the same reads.
-TEST_F(ReportFiles, ReadsTheFileOnceIn64KiBReads)
+// One pass, front to back, asking for a block each time, until a read
+// delivers nothing: both digests come from the same reads.
+TEST_F(ReportFiles, ReadsTheFileOnceInBlocks)
 {
     struct Case
     {
@@ -168,7 +160,7 @@ TEST_F(ReportFiles, ShortReadsAreNotTheEnd)
         std::uniform_int_distribution<size_t> piece(1, round % 2 == 0 ? 100 : 40000);
         ReadPlan plan(path);
         plan.limit = [&](size_t, size_t asked) { return rng() % 4 == 0 ? asked : piece(rng); };
-        const ReportDigests digests = ComputeReportDigests(wxString::FromUTF8(path));
+        const Digests digests = ComputeReportDigests(wxString::FromUTF8(path));
         SCOPED_TRACE(::testing::Message() << bytes.size() << " bytes in " << plan.calls.size() << " reads");
         ExpectDigestsOf(digests, bytes);
     }
@@ -192,7 +184,7 @@ TEST_F(ReportFiles, ReadFailingPartWayGivesNoDigestsQuietly)
                 LogRecorder log;
                 ReadPlan plan(path);
                 plan.failAt = failAt;
-                const ReportDigests digests = ComputeReportDigests(wxString::FromUTF8(path), processEvents);
+                const Digests digests = ComputeReportDigests(wxString::FromUTF8(path), processEvents);
                 EXPECT_FALSE(digests.ok);
                 EXPECT_EQ(digests.sha1, "");
                 EXPECT_EQ(digests.crc32, "");

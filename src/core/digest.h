@@ -1,0 +1,92 @@
+#pragma once
+
+#include "block_callback.h"
+#include "byte_source.h"
+#include "md5_functions.h"
+#include "sha1.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+
+class wxFile;
+
+// Every long read of a file goes in blocks of this size, and the caller's
+// callback (the window's event loop) runs after each.
+const size_t kDigestBlockSize = 16384;
+
+// The digests of some bytes, as upper-case hexadecimal text; those not asked
+// for are empty.
+struct Digests
+{
+    enum Kind : unsigned
+    {
+        Md5 = 1,
+        Sha1 = 2,
+        Crc32 = 4
+    };
+
+    bool ok = false;    // false when a read failed, the data ended before its size, or the pass was stopped
+    uint64_t bytes = 0; // bytes digested
+    wxString md5;       // 32 digits, as wxMD5 gives them
+    wxString sha1;      // 40
+    wxString crc32;     // 8
+};
+
+// Any set of digests (Digests::Kind values or'ed together) of bytes fed piece
+// by piece, or read from a source in one pass.
+class Digester
+{
+public:
+    explicit Digester(unsigned kinds);
+
+    void Update(const void* data, size_t length);
+
+    // One pass over the source, front to back, in blocks of kDigestBlockSize,
+    // until a read delivers nothing. onBlock runs after every read, the last
+    // empty one too; when it returns false the pass stops there. False when
+    // it was stopped or the source ended before its size.
+    bool Read(ByteSource& source, const BlockCallback& onBlock = BlockCallback());
+
+    // The same over a file opened with wxFile: one read per block, to the
+    // first read that delivers nothing, so a file that grows or shrinks
+    // meanwhile is digested as read. False when a read failed or the pass was
+    // stopped; wxFile logs a failed read unless quiet.
+    bool Read(wxFile& file, const BlockCallback& onBlock, bool quiet);
+
+    uint64_t Bytes() const;
+    uint32_t Crc32() const; // of the bytes so far
+
+    // Ends the digests; call once. md5Bytes, when given, receives the MD5's
+    // 16 bytes.
+    Digests Finish(unsigned char* md5Bytes = nullptr);
+
+private:
+    unsigned m_kinds;
+    uint64_t m_bytes;
+    MD5Context m_md5;
+    SHA1 m_sha1;
+    uint32_t m_crc32;
+};
+
+// The source's digests in one pass (see Digester::Read); not ok, and empty,
+// when the pass didn't read it whole.
+Digests ReadDigests(ByteSource& source, unsigned kinds, const BlockCallback& onBlock = BlockCallback());
+
+// The SHA-1 and CRC-32 that a report adds to the MD5, from one pass over the
+// file. Not ok when it can't be opened or a read fails, with nothing logged:
+// the report says so. With processEvents the event loop runs after every
+// block, as wxMD5 does.
+Digests ComputeReportDigests(const wxString& path, bool processEvents = false);
+
+// Two upper-case hexadecimal digits a byte, in order, without separators.
+wxString HexText(const unsigned char* bytes, size_t count);
+
+// Lets the application's event loop handle what is pending. wxYield() is this
+// call, but it lives in the GUI library and the core links only wxBase.
+void YieldToEventLoop();
+
+// A callback that runs the event loop after every block when processEvents,
+// and never stops the read; none otherwise.
+BlockCallback YieldAfterEachBlock(bool processEvents);
