@@ -46,53 +46,30 @@ void ReadZipMembers(ByteSource& source, const BlockCallback& onBlock, FileFacts&
 
 const std::vector<FileKind>& FileKinds()
 {
+    // kind, magic, bid, read, name; below, the diagnosis's line.
+    // clang-format off
     static const std::vector<FileKind> kinds = {
-        {FileFacts::Wad, {"IWAD", "PWAD"}, nullptr, ReadWad, nullptr, nullptr},
-        {FileFacts::Zip,
-         {"PK\x03\x04", "PK\x05\x06", "PK\x07\x08"},
-         nullptr,
-         ReadZipMembers,
-         "ZIP archive",
+        {FileFacts::Wad, {"IWAD", "PWAD"}, nullptr, ReadWad, nullptr,
          nullptr},
-        {FileFacts::SevenZip,
-         {"7z\xBC\xAF\x27\x1C"},
-         nullptr,
-         nullptr,
-         "7-Zip archive",
+        {FileFacts::Zip, {"PK\x03\x04", "PK\x05\x06", "PK\x07\x08"}, nullptr, ReadZipMembers, "ZIP archive",
+         nullptr},
+        {FileFacts::SevenZip, {"7z\xBC\xAF\x27\x1C"}, nullptr, nullptr, "7-Zip archive",
          "A 7-Zip archive, not a WAD: take the WAD file out of it and check that."},
-        {FileFacts::Rar,
-         {"Rar!\x1A\x07"},
-         nullptr,
-         nullptr,
-         "RAR archive",
+        {FileFacts::Rar, {"Rar!\x1A\x07"}, nullptr, nullptr, "RAR archive",
          "A RAR archive, not a WAD: take the WAD file out of it and check that."},
-        {FileFacts::Gzip,
-         {"\x1F\x8B"},
-         nullptr,
-         nullptr,
-         "gzip archive",
+        {FileFacts::Gzip, {"\x1F\x8B"}, nullptr, nullptr, "gzip archive",
          "A gzip-compressed file, not a WAD: unpack it and check what comes out."},
-        {FileFacts::Dehacked,
-         {},
-         IsDehacked,
-         nullptr,
-         "DeHackEd patch",
-         "A DeHackEd patch (text), not a WAD: it changes a game and is loaded together with the game's "
-         "IWAD."},
-        {FileFacts::NotWad,
-         {},
-         nullptr,
-         nullptr,
-         "not a WAD file",
+        {FileFacts::Dehacked, {}, IsDehacked, nullptr, "DeHackEd patch",
+         "A DeHackEd patch (text), not a WAD: it changes a game and is loaded together "
+         "with the game's IWAD."},
+        {FileFacts::NotWad, {}, nullptr, nullptr, "not a WAD file",
          "Not a WAD file: it starts with %s, where a WAD starts with IWAD or PWAD."},
-        {FileFacts::Empty,
-         {},
-         nullptr,
-         nullptr,
-         "empty file",
+        {FileFacts::Empty, {}, nullptr, nullptr, "empty file",
          "The file is empty (0 bytes): a download or copy that didn't finish?"},
-        {FileFacts::Unreadable, {}, nullptr, nullptr, "unreadable", "The file's first bytes can't be read."},
+        {FileFacts::Unreadable, {}, nullptr, nullptr, "unreadable",
+         "The file's first bytes can't be read."},
     };
+    // clang-format on
     return kinds;
 }
 
