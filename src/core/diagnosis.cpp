@@ -1,5 +1,6 @@
 #include "diagnosis.h"
 
+#include "file_kinds.h"
 #include "match.h"
 #include "nearest_release.h"
 
@@ -30,15 +31,11 @@ wxString GameText(const GameGuess& game)
     return game.edition.empty() ? game.game : game.game + " " + game.edition;
 }
 
-wxString HeaderWord(const WadDirectory& wad)
-{
-    return wad.iwadHeader ? "IWAD" : "PWAD";
-}
-
 wxString WhatWadIs(const FileFacts& facts)
 {
     const WadDirectory& wad = facts.wad;
     const GameGuess& game = facts.game;
+    const wxString word = FileKindName(facts); // IWAD or PWAD
     const wxString lumps = Plural(wad.lumps.size(), "lump", "lumps");
     switch (game.kind)
     {
@@ -48,7 +45,7 @@ wxString WhatWadIs(const FileFacts& facts)
         // Several real releases carry the PWAD word; the content decides.
         return GameText(game) + " game data (" + lumps + "; its header says PWAD, as some releases' do).";
     case GameGuess::AddOn:
-        return GameText(game) + " add-on data (" + HeaderWord(wad) + ", " + lumps +
+        return GameText(game) + " add-on data (" + word + ", " + lumps +
                "): it is loaded together with its game's IWAD.";
     case GameGuess::Mod:
         return wxString("A mod (PWAD") + (wad.iwadHeader ? ", though its header says IWAD" : "") + ") " +
@@ -57,22 +54,21 @@ wxString WhatWadIs(const FileFacts& facts)
     case GameGuess::Unknown:
         break;
     }
-    if (wad.lumpCount == 0 && wad.status == WadDirectory::Sound)
-        return "An empty WAD (" + HeaderWord(wad) + "): its header lists no lumps.";
+    if (wad.lumpCount == 0 && wad.status == WadDirectory::Intact)
+        return "An empty WAD (" + word + "): its header lists no lumps.";
     if (wad.lumps.empty() && wad.status == WadDirectory::DirectoryPastEnd)
-        return "A WAD (" + HeaderWord(wad) +
-               ") whose directory lies past the end of the file: its game can't be told.";
+        return "A WAD (" + word + ") whose directory lies past the end of the file: its game can't be told.";
     if (wad.lumps.empty())
-        return "A WAD (" + HeaderWord(wad) + ") whose directory can't be read.";
-    return "A WAD (" + HeaderWord(wad) + ", " + lumps + ") of no game Corvane knows, without maps.";
+        return "A WAD (" + word + ") whose directory can't be read.";
+    return "A WAD (" + word + ", " + lumps + ") of no game Corvane knows, without maps.";
 }
 
-wxString HowSound(const WadDirectory& wad)
+wxString IntactOrDamaged(const WadDirectory& wad)
 {
     switch (wad.status)
     {
-    case WadDirectory::Sound:
-        return wad.lumpCount == 0 ? wxString() : "Sound: the directory and every lump lie inside the file.";
+    case WadDirectory::Intact:
+        return wad.lumpCount == 0 ? wxString() : "Intact: the directory and every lump lie inside the file.";
     case WadDirectory::BadHeader:
         return wxString::Format("Damaged: its header gives %ld lumps with the directory at byte %ld.",
                                 long(wad.lumpCount), long(wad.directoryOffset));
@@ -134,15 +130,15 @@ void DiagnoseWad(const FileFacts& facts, const std::vector<GameEntry>& games, Di
         d.game = GameText(game);
     d.lines.push_back(WhatWadIs(facts));
     wxString nearBrief;
-    for (const wxString& line : {HowSound(facts.wad), Nearest(facts, games, nearBrief)})
+    for (const wxString& line : {IntactOrDamaged(facts.wad), Nearest(facts, games, nearBrief)})
         if (!line.empty())
             d.lines.push_back(line);
 
     const WadDirectory& wad = facts.wad;
-    d.summary = d.game.empty() ? "WAD (" + HeaderWord(wad) + ")" : d.game;
+    d.summary = d.game.empty() ? "WAD (" + d.kind + ")" : d.game;
     if (wad.status == WadDirectory::BadHeader)
         d.summary += ", damaged header";
-    else if (wad.status != WadDirectory::Sound)
+    else if (wad.status != WadDirectory::Intact)
         d.summary += ", damaged or cut short (" + GroupDigits(wad.fileSize) + " of " +
                      GroupDigits(wad.bytesNeeded) + " bytes)";
     if (!nearBrief.empty())
@@ -248,46 +244,16 @@ wxString GroupDigits(unsigned long long number)
 Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games, const DigestIndex* index)
 {
     Diagnosis d;
-    switch (facts.kind)
-    {
-    case FileFacts::Wad:
-        d.kind = HeaderWord(facts.wad);
+    d.kind = FileKindName(facts);
+    if (facts.kind == FileFacts::Wad)
         DiagnoseWad(facts, games, d);
-        break;
-    case FileFacts::Zip:
-        d.kind = "ZIP archive";
+    else if (facts.kind == FileFacts::Zip)
         DiagnoseZip(facts.zip, games, index, d);
-        break;
-    case FileFacts::SevenZip:
-        d.kind = "7-Zip archive";
-        d.lines.push_back("A 7-Zip archive, not a WAD: take the WAD file out of it and check that.");
-        break;
-    case FileFacts::Rar:
-        d.kind = "RAR archive";
-        d.lines.push_back("A RAR archive, not a WAD: take the WAD file out of it and check that.");
-        break;
-    case FileFacts::Gzip:
-        d.kind = "gzip archive";
-        d.lines.push_back("A gzip-compressed file, not a WAD: unpack it and check what comes out.");
-        break;
-    case FileFacts::Dehacked:
-        d.kind = "DeHackEd patch";
-        d.lines.push_back("A DeHackEd patch (text), not a WAD: it changes a game and is loaded together "
-                          "with the game's IWAD.");
-        break;
-    case FileFacts::Empty:
-        d.kind = "empty file";
-        d.lines.push_back("The file is empty (0 bytes): a download or copy that didn't finish?");
-        break;
-    case FileFacts::NotWad:
-        d.kind = "not a WAD file";
-        d.lines.push_back("Not a WAD file: it starts with " + FirstBytes(facts.head, 8) +
-                          ", where a WAD starts with IWAD or PWAD.");
-        break;
-    case FileFacts::Unreadable:
-        d.kind = "unreadable";
-        d.lines.push_back("The file's first bytes can't be read.");
-        break;
+    else
+    {
+        wxString line = FileKindOf(facts.kind).line;
+        line.Replace("%s", FirstBytes(facts.head, 8));
+        d.lines.push_back(line);
     }
     if (d.summary.empty())
         d.summary = d.kind;

@@ -12,6 +12,7 @@
 #include <vector>
 
 // What a file is, from its first bytes and its structure: never from its name.
+// How each kind is told, and what is said of it, is in file_kinds.h.
 struct FileFacts
 {
     enum Kind

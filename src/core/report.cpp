@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "file_kinds.h"
 #include "shown_text.h"
 
 #ifndef CORVANE_VERSION
@@ -29,7 +30,7 @@ wxString MakeReport(const ReportInput& in)
     Add(text, "MD5", in.md5);
     Add(text, "SHA-1", in.digests.ok ? in.digests.sha1 : wxString("(couldn't be read)"));
     Add(text, "CRC-32", in.digests.ok ? in.digests.crc32 : wxString("(couldn't be read)"));
-    Add(text, "Kind", in.diagnosis.kind);
+    Add(text, "Kind", FileKindName(facts));
     Add(text, "Game", in.diagnosis.game);
     if (facts.kind == FileFacts::Wad)
     {

@@ -85,6 +85,6 @@ WadDirectory ReadWadDirectory(ByteSource& source, const WadLimits& limits)
     else if (wad.lumpsPastEnd > 0)
         wad.status = WadDirectory::LumpsPastEnd;
     else
-        wad.status = WadDirectory::Sound;
+        wad.status = WadDirectory::Intact;
     return wad;
 }

@@ -19,7 +19,7 @@ struct WadDirectory
 {
     enum Status
     {
-        Sound,            // header sane, directory and every lump inside the file
+        Intact,           // header sane, directory and every lump inside the file
         BadHeader,        // negative count or offset, or a directory inside the header
         DirectoryPastEnd, // the directory reaches past the end of the file
         LumpsPastEnd      // the directory is whole but some lump reaches past the end

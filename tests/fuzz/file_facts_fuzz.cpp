@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (facts.kind == FileFacts::Wad && wad.status != WadDirectory::BadHeader)
     {
         Require(wad.lumps.size() <= size_t(wad.lumpCount), "no more lumps than the header says");
-        Require((wad.status == WadDirectory::Sound) == (wad.bytesNeeded <= size),
-                "sound exactly when the file holds everything the directory needs");
+        Require((wad.status == WadDirectory::Intact) == (wad.bytesNeeded <= size),
+                "intact exactly when the file holds everything the directory needs");
     }
     Require(facts.zip.wads.size() <= facts.zip.entries, "the .wad members are among the entries");
     for (const ZipMember& member : facts.zip.wads)

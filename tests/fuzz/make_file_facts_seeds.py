@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the seed files of the file-facts fuzz target into a folder: small
-WADs (sound, cut, PWAD, with maps), zip archives (stored, deflated, ZIP64,
+WADs (intact, cut, PWAD, with maps), zip archives (stored, deflated, ZIP64,
 with a comment), and the other kinds the reader tells apart.
 
     python3 tests/fuzz/make_file_facts_seeds.py OUTPUT_FOLDER

@@ -1,8 +1,9 @@
-// What a file is, told from its bytes: kind, soundness, game, maps; each case
-// a small file built here.
+// What a file is, told from its bytes: kind, whether a WAD is intact, game,
+// maps; each case a small file built here.
 
 #include "diagnosis.h"
 #include "file_facts.h"
+#include "file_kinds.h"
 #include "identification.h"
 #include "memory_source.h"
 #include "nearest_release.h"
@@ -90,7 +91,7 @@ const std::string kCutLastLump = []
     return whole.substr(0, whole.size() - 4);
 }();
 
-// --- The kind of file and the soundness of a WAD ------------------------------
+// --- The kind of file and whether a WAD is intact -----------------------------
 
 struct KindCase
 {
@@ -121,11 +122,11 @@ std::string GameOf(const FileFacts& facts)
 }
 
 const KindCase kKindCases[] = {
-    {"IwadWithDoom2Maps", kDoom2Iwad, FileFacts::Wad, WadDirectory::Sound, 0, "Doom II",
+    {"IwadWithDoom2Maps", kDoom2Iwad, FileFacts::Wad, WadDirectory::Intact, 0, "Doom II",
      "MAP01–MAP32 (32 maps)"},
     {"PwadHeaderOnIwadContent", BuildWad("PWAD", Join({GameBaseLumps(), Maps(Numbered(1, 32))})),
-     FileFacts::Wad, WadDirectory::Sound, 0, "Doom II", "MAP01–MAP32 (32 maps)"},
-    {"PwadWithTwoMaps", kTwoMapPwad, FileFacts::Wad, WadDirectory::Sound, 0, "mod:Doom II",
+     FileFacts::Wad, WadDirectory::Intact, 0, "Doom II", "MAP01–MAP32 (32 maps)"},
+    {"PwadWithTwoMaps", kTwoMapPwad, FileFacts::Wad, WadDirectory::Intact, 0, "mod:Doom II",
      "MAP01, MAP02 (2 maps)"},
     {"DirectoryPastTheEnd", WadHeader("IWAD", 3, 5000) + std::string(100, 'd'), FileFacts::Wad,
      WadDirectory::DirectoryPastEnd, 5000 + 3 * 16, "", ""},
@@ -136,7 +137,7 @@ const KindCase kKindCases[] = {
     {"NegativeCount", WadHeader("PWAD", -1, 12), FileFacts::Wad, WadDirectory::BadHeader, 0, "", ""},
     {"DirectoryInsideTheHeader", WadHeader("PWAD", 1, 4) + std::string(16, 'x'), FileFacts::Wad,
      WadDirectory::BadHeader, 0, "", ""},
-    {"ZeroLumps", WadHeader("IWAD", 0, 12), FileFacts::Wad, WadDirectory::Sound, 0, "", ""},
+    {"ZeroLumps", WadHeader("IWAD", 0, 12), FileFacts::Wad, WadDirectory::Intact, 0, "", ""},
     {"JustTheWordIwad", "IWAD", FileFacts::Wad, WadDirectory::DirectoryPastEnd, 12, "", ""},
     {"ZipHoldingAWad", StoredZip({{"doom2.wad", kDoom2Iwad}, {"readme.txt", "hi"}}), FileFacts::Zip,
      WadDirectory::BadHeader, 0, "", ""},
@@ -178,6 +179,90 @@ TEST_P(FileKind, GivesTheExpectedFacts)
 INSTANTIATE_TEST_SUITE_P(FileFacts, FileKind, testing::ValuesIn(kKindCases),
                          [](const testing::TestParamInfo<KindCase>& info) { return info.param.name; });
 
+// Bytes whose size is known but which can't be read, as on a failing disk.
+class UnreadableSource : public ByteSource
+{
+public:
+    uint64_t Size() const override { return 100; }
+    size_t ReadAt(uint64_t, void*, size_t) override { return 0; }
+};
+
+// Each row of the table of kinds, through the three that read it: the kind
+// the file facts give, the diagnosis's first line and its one-line summary,
+// and the report's Kind line.
+TEST(FileKinds, EachKindIsToldAndNamedInTheDiagnosisAndTheReport)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes; // empty with kind Unreadable: a source that can't be read
+        FileFacts::Kind kind;
+        const char* name;
+        const char* line;
+        const char* summary;
+    } cases[] = {
+        {"iwad", WadHeader("IWAD", 0, 12), FileFacts::Wad, "IWAD",
+         "An empty WAD (IWAD): its header lists no lumps.", "WAD (IWAD)"},
+        {"pwad", kTwoMapPwad, FileFacts::Wad, "PWAD",
+         "A mod (PWAD) for Doom II rather than a game: it is loaded together with the game's IWAD.",
+         "mod (PWAD) for Doom II"},
+        {"zip", StoredZip({{"readme.txt", "hi"}}), FileFacts::Zip, "ZIP archive",
+         "A ZIP archive with no WAD file in it (1 entry).", "ZIP archive"},
+        {"empty zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), FileFacts::Zip, "ZIP archive",
+         "A ZIP archive with no WAD file in it (0 entries).", "ZIP archive"},
+        {"spanned zip marker", std::string("PK\x07\x08", 4) + std::string(40, 'x'), FileFacts::Zip,
+         "ZIP archive",
+         "A ZIP archive that can't be read: no central directory: the archive is damaged or cut short.",
+         "ZIP archive that can't be read: no central directory: the archive is damaged or cut short"},
+        {"7z", std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8), FileFacts::SevenZip, "7-Zip archive",
+         "A 7-Zip archive, not a WAD: take the WAD file out of it and check that.", "7-Zip archive"},
+        {"rar", std::string("Rar!\x1A\x07\x00", 7), FileFacts::Rar, "RAR archive",
+         "A RAR archive, not a WAD: take the WAD file out of it and check that.", "RAR archive"},
+        {"gzip", "\x1F\x8B\x08", FileFacts::Gzip, "gzip archive",
+         "A gzip-compressed file, not a WAD: unpack it and check what comes out.", "gzip archive"},
+        {"dehacked", "\r\nPatch File for DeHackEd v3.0\n", FileFacts::Dehacked, "DeHackEd patch",
+         "A DeHackEd patch (text), not a WAD: it changes a game and is loaded together with the game's IWAD.",
+         "DeHackEd patch"},
+        {"html", "<!DOCTYPE html>", FileFacts::NotWad, "not a WAD file",
+         "Not a WAD file: it starts with 3C 21 44 4F 43 54 59 50 (\"<!DOCTYP\"), where a WAD starts "
+         "with IWAD or PWAD.",
+         "not a WAD file"},
+        {"percent sign", "%s", FileFacts::NotWad, "not a WAD file",
+         "Not a WAD file: it starts with 25 73 (\"%s\"), where a WAD starts with IWAD or PWAD.",
+         "not a WAD file"},
+        {"empty", "", FileFacts::Empty, "empty file",
+         "The file is empty (0 bytes): a download or copy that didn't finish?", "empty file"},
+        {"unreadable", "", FileFacts::Unreadable, "unreadable", "The file's first bytes can't be read.",
+         "unreadable"},
+    };
+    std::vector<FileFacts::Kind> seen;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MemorySource memory(c.bytes.data(), c.bytes.size());
+        UnreadableSource unreadable;
+        ReportInput in;
+        in.facts = ReadFileFacts(c.kind == FileFacts::Unreadable ? static_cast<ByteSource&>(unreadable)
+                                                                 : static_cast<ByteSource&>(memory));
+        in.diagnosis = Diagnose(in.facts, {});
+        EXPECT_EQ(in.facts.kind, c.kind);
+        EXPECT_EQ(in.diagnosis.kind.utf8_string(), c.name);
+        ASSERT_FALSE(in.diagnosis.lines.empty());
+        EXPECT_EQ(in.diagnosis.lines[0].utf8_string(), c.line);
+        EXPECT_EQ(in.diagnosis.summary.utf8_string(), c.summary);
+        const std::string report = MakeReport(in).utf8_string();
+        EXPECT_NE(report.find("\nKind: " + std::string(c.name) + "\n"), std::string::npos) << report;
+        seen.push_back(c.kind);
+    }
+    // Every kind has its one row, and a case here.
+    for (int k = FileFacts::Unreadable; k <= FileFacts::NotWad; ++k)
+    {
+        EXPECT_EQ(FileKindOf(FileFacts::Kind(k)).kind, k);
+        EXPECT_NE(std::find(seen.begin(), seen.end(), k), seen.end()) << "no case of kind " << k;
+    }
+    EXPECT_EQ(FileKinds().size(), size_t(FileFacts::NotWad) + 1);
+}
+
 TEST(FileFactsWad, CutLumpIsCountedAndTheHeaderWordKept)
 {
     const FileFacts facts = Facts(kCutLastLump);
@@ -199,7 +284,7 @@ TEST(FileFactsWad, DirectoryBeyondTheLimitIsReadOnlyUpToIt)
     WadLimits limits;
     limits.maxDirectoryBytes = 3 * 16 + 5;
     const WadDirectory dir = ReadWadDirectory(source, limits);
-    EXPECT_EQ(dir.status, WadDirectory::Sound);
+    EXPECT_EQ(dir.status, WadDirectory::Intact);
     EXPECT_TRUE(dir.directoryCapped);
     ASSERT_EQ(dir.lumps.size(), 3u);
     EXPECT_EQ(dir.lumps[2].name, "C");
@@ -216,13 +301,13 @@ TEST(FileFactsWad, NamesAreUpperCaseAndCutAtNul)
     EXPECT_EQ(facts.game.game, "Doom");
 }
 
-TEST(FileFactsWad, OverlappingLumpsAreSound)
+TEST(FileFactsWad, OverlappingLumpsAreIntact)
 {
     // Real IWADs share data between entries; only the file's end matters.
     std::string wad = BuildWad("IWAD", {{"A", "abcdefgh"}, {"B", "ij"}});
     // Point B at A's data.
     wad[wad.size() - 16] = 12;
-    EXPECT_EQ(Facts(wad).wad.status, WadDirectory::Sound);
+    EXPECT_EQ(Facts(wad).wad.status, WadDirectory::Intact);
 }
 
 TEST(FileFactsPath, ReadsAFileAndTellsAMissingOne)
@@ -403,7 +488,7 @@ TEST(Diagnosis, SaysWhatTheFileIsWithTheNumbers)
     } cases[] = {
         {"game",
          kDoom2Iwad,
-         {"Doom II game data (IWAD, 356 lumps).", "Sound:",
+         {"Doom II game data (IWAD, 356 lumps).", "Intact:",
           "Nearest known release: Doom II 1.9, 14,604,584 bytes", "smaller", "Maps: MAP01–MAP32 (32 maps)."}},
         {"pwad header",
          BuildWad("PWAD", Join({GameBaseLumps(), Maps(Numbered(1, 32))})),

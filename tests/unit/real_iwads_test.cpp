@@ -88,7 +88,7 @@ TEST_P(DebianPackagedIwad, FactsNameItsGameAndMaps)
     const FileFacts facts = ReadFileFacts(wxString::FromUTF8(kDir + "/" + iwad.file));
     ASSERT_EQ(facts.kind, FileFacts::Wad);
     EXPECT_TRUE(facts.wad.iwadHeader);
-    EXPECT_EQ(facts.wad.status, WadDirectory::Sound);
+    EXPECT_EQ(facts.wad.status, WadDirectory::Intact);
     EXPECT_EQ(facts.wad.lumps.size(), size_t(facts.wad.lumpCount));
     EXPECT_EQ(facts.game.kind, GameGuess::Game);
     EXPECT_EQ(facts.game.game.utf8_string(), iwad.game);
@@ -138,13 +138,13 @@ protected:
     TempDir m_dir;
 };
 
-TEST_F(SpoiltFreedoom, OneByteChangedIsSoundWithAReleaseOfEqualSize)
+TEST_F(SpoiltFreedoom, OneByteChangedIsIntactWithAReleaseOfEqualSize)
 {
     std::string bytes = m_bytes;
     bytes[bytes.size() / 2] ^= 0x55; // inside some lump's data, not the directory
     FileFacts facts;
     const std::string lines = Diagnosed(bytes, facts);
-    EXPECT_EQ(facts.wad.status, WadDirectory::Sound);
+    EXPECT_EQ(facts.wad.status, WadDirectory::Intact);
     EXPECT_EQ(facts.game.game, "Freedoom: Phase 2");
     EXPECT_NE(lines.find("Freedoom: Phase 2 game data (IWAD, "), std::string::npos) << lines;
     EXPECT_NE(lines.find("Same size as Freedoom: Phase 2 0.12.1 (Debian package) (28,544,136 bytes), but other "
