@@ -1,6 +1,7 @@
 #include "hash_list.h"
 
 #include "regular_file.h"
+#include "shown_text.h"
 
 #include <wx/convauto.h>
 #include <wx/debug.h>
@@ -823,4 +824,17 @@ HashList ReadHashListFile(const wxString& path)
     }
     wxFileInputStream stream(fd); // owns the descriptor
     return ReadHashList(stream);
+}
+
+wxString HashListMessage(const HashList& list)
+{
+    switch (list.result)
+    {
+    case HashList::NoMainGroup:
+        return "Error: Section [Main] does not exist!";
+    case HashList::NoSections:
+        return list.problem.empty() ? wxString("Error: No game sections exist or numsections is 0")
+                                    : ShownText(list.problem);
+    }
+    return wxString();
 }
