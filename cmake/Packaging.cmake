@@ -11,12 +11,15 @@ set(CORVANE_APP_ID example.greyfen.Corvane)
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/hashes.ini DESTINATION share/corvane)
 
-# Debian's policy wants manual pages compressed with gzip -9n.
+# The manual page with the project's version; Debian's policy wants it
+# compressed with gzip -9n.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/man/corvane-identify.1.in
+  ${PROJECT_BINARY_DIR}/packaging/corvane-identify.1 @ONLY)
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(corvane_man ${PROJECT_BINARY_DIR}/packaging/corvane-identify.1.gz)
 add_custom_command(OUTPUT ${corvane_man}
-  COMMAND ${GZIP_EXECUTABLE} -9n -c ${PROJECT_SOURCE_DIR}/packaging/man/corvane-identify.1 > ${corvane_man}
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/man/corvane-identify.1 VERBATIM)
+  COMMAND ${GZIP_EXECUTABLE} -9n -c ${PROJECT_BINARY_DIR}/packaging/corvane-identify.1 > ${corvane_man}
+  DEPENDS ${PROJECT_BINARY_DIR}/packaging/corvane-identify.1 VERBATIM)
 add_custom_target(corvane_man ALL DEPENDS ${corvane_man})
 install(FILES ${corvane_man} DESTINATION share/man/man1)
 

@@ -12,7 +12,9 @@ function(corvane_windows_text source name)
 endfunction()
 
 corvane_windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
-corvane_windows_text(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt README.txt)
+# The README names the project's version.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in ${windows_texts}/README.unix @ONLY)
+corvane_windows_text(${windows_texts}/README.unix README.txt)
 
 # The licences of what is linked into corvane.exe, from the packages it was
 # built from: the toolkit's prefix keeps those of its sources; the MinGW-w64

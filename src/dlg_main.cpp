@@ -24,6 +24,10 @@
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
+#ifndef CORVANE_VERSION
+#error "CORVANE_VERSION is set by the build"
+#endif
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(dlgMain, wxFrame)
     EVT_BUTTON(XRCID("wxID_BUFILECHECK"), dlgMain::OnCheck)
@@ -62,7 +66,7 @@ dlgMain::~dlgMain()
 
 void dlgMain::OnAbout(wxCommandEvent& WXUNUSED(event))
 {
-    const wxString text = "Corvane 2.2 by Greyfen Software\n"
+    const wxString text = "Corvane " CORVANE_VERSION " by Greyfen Software\n"
                           "==============================\n"
                           "\n"
                           "Credits\n"
@@ -244,18 +248,10 @@ void dlgMain::ClearChecks(wxCheckListBox* list)
 int dlgMain::LoadHashes()
 {
     HashList list = ReadHashListFile("hashes.ini");
-    if (list.result == HashList::NoMainGroup)
+    if (list.result != HashList::Loaded)
     {
-        wxLogError("Error: Section [Main] does not exist!");
-        return 1;
-    }
-    if (list.result == HashList::NoSections)
-    {
-        if (list.problem.empty())
-            wxLogError("Error: No game sections exist or numsections is 0");
-        else
-            wxLogError("%s", ShownText(list.problem));
-        return 2;
+        wxLogError("%s", HashListMessage(list));
+        return list.result;
     }
 
     m_games = std::move(list.games);

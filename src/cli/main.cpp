@@ -80,16 +80,9 @@ bool LoadList(const fs::path& path, std::vector<GameEntry>& games)
         wxLogNull quiet; // our own message below says what went wrong
         list = ReadHashListFile(ToWx(path));
     }
-    if (list.result == HashList::NoMainGroup)
+    if (list.result != HashList::Loaded)
     {
-        Complain(ShownPath(PathBytes(path)) + ": Error: Section [Main] does not exist!");
-        return false;
-    }
-    if (list.result == HashList::NoSections)
-    {
-        Complain(ShownPath(PathBytes(path)) + ": " +
-                 (list.problem.empty() ? std::string("Error: No game sections exist or numsections is 0")
-                                       : ShownText(list.problem.utf8_string())));
+        Complain(ShownPath(PathBytes(path)) + ": " + HashListMessage(list).utf8_string());
         return false;
     }
     games = std::move(list.games);
@@ -195,7 +188,7 @@ int main(int argc, char** argv)
     const Options options = ParseOptions(Arguments(argc, argv));
     if (options.help)
     {
-        std::fputs(kUsage, stdout);
+        std::fputs(Usage().c_str(), stdout);
         return Finish(0);
     }
     if (options.version)

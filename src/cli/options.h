@@ -28,6 +28,8 @@ struct Options
     std::string error;
 };
 
+// The arguments after the program's name, as bytes (UTF-8 on Windows).
 Options ParseOptions(const std::vector<std::string>& arguments);
 
-extern const char* const kUsage;
+// What --help prints.
+std::string Usage();

@@ -2,6 +2,7 @@
 
 #include "file_source.h"
 #include "native.h"
+#include "shown_text.h"
 
 #include <wx/convauto.h>
 #include <wx/debug.h>
@@ -824,4 +825,17 @@ HashList ReadHashListFile(const wxString& path)
     }
     wxFileInputStream stream(fd); // owns the descriptor
     return ReadHashList(stream);
+}
+
+wxString HashListMessage(const HashList& list)
+{
+    switch (list.result)
+    {
+    case HashList::NoMainGroup:
+        return "Error: Section [Main] does not exist!";
+    case HashList::NoSections:
+        return list.problem.empty() ? wxString("Error: No game sections exist or numsections is 0")
+                                    : ShownText(list.problem);
+    }
+    return wxString();
 }

@@ -56,3 +56,8 @@ HashList ReadHashListByToolkit(wxInputStream& stream, const HashListLimits& limi
 // Opens the file and reads it; a file that can't be opened, or isn't a
 // regular file, gives NoMainGroup after an error is logged about it.
 HashList ReadHashListFile(const wxString& path);
+
+// Why a read gave no table, as the window and corvane-identify tell it: the
+// two failures in their own words, or the refused count's message, shown safe
+// (ShownText). Empty for a list that loaded.
+wxString HashListMessage(const HashList& list);

@@ -172,13 +172,48 @@ class Identify(unittest.TestCase):
 
     def test_usage_errors(self):
         for args, message in [([], "no files or folders given"), (["--frobnicate", "x"], "unknown option '--frobnicate'"),
-                              (["--jobs=0", "x"], "from 1 to 256"), (["--list"], "needs a value")]:
+                              (["--jobs=0", "x"], "option '--jobs' needs a number from 1 to 256, not '0'"),
+                              (["--list"], "option '--list' needs a value"),
+                              (["-l"], "option '-l' needs a value"),
+                              (["-al"], "option '-l' needs a value"),
+                              (["--li"], "option '--list' needs a value"),
+                              (["--list="], "option '--list' needs a file"),
+                              (["-sx", "x"], "unknown option '-x'"),
+                              (["--frob=1", "x"], "unknown option '--frob=1'"),
+                              (["--all=yes", "x"], "option '--all' doesn't allow an argument"),
+                              (["--j=2", "x"], "option '--j=2' is ambiguous; possibilities: '--json' '--jobs'"),
+                              (["--v"], "option '--v' is ambiguous; possibilities: '--verbose' '--version'"),
+                              (["--frob", "--help"], "unknown option '--frob'")]:
             with self.subTest(args=args):
                 code, out, err = self.run_it(*args)
                 self.assertEqual(code, 2)
                 self.assertEqual(out, "")
-                self.assertIn(message, err)
-                self.assertIn("--help", err)
+                self.assertEqual(err, "corvane-identify: %s\nTry 'corvane-identify --help' for more information.\n"
+                                 % message)
+
+    def test_options_cluster_abbreviate_and_keep_their_place(self):
+        self.write("wads/doom.wad", DOOM)
+        self.write("wads/readme.txt", b"hello")
+        self.write("-a.wad", DOOM)
+        # Each pair gives the same lines and status; the long form's lines are
+        # checked once below, so that a pair can't agree on nothing.
+        pairs = [(["-aj1", "wads"], ["--all", "--jobs=1", "wads"]),
+                 (["-La", "wads"], ["--follow", "--all", "wads"]),
+                 (["-lhashes.ini", "-j", "2", "wads"], ["--list", "hashes.ini", "--jobs", "2", "wads"]),
+                 (["--li=hashes.ini", "--a", "--fol", "wads"], ["--list=hashes.ini", "--all", "--follow", "wads"]),
+                 (["--di", "wads/doom.wad", "--", "-a.wad"], ["--digest", "wads/doom.wad", "--", "-a.wad"]),
+                 (["wads/doom.wad", "--js"], ["--json", "wads/doom.wad"]),
+                 (["--vers"], ["--version"]), (["--he"], ["--help"]), (["-hV"], ["--help"])]
+        for short, full in pairs:
+            with self.subTest(args=short):
+                self.assertEqual(self.run_it(*short)[:2], self.run_it(*full)[:2])
+        code, out, _ = self.run_it("--all", "wads")
+        self.assertEqual((code, [r[0] for r in self.lines(out)]), (1, ["OK", "NOT A WAD"]))
+        code, out, _ = self.run_it("--digest", "wads/doom.wad", "--", "-a.wad")
+        self.assertEqual((code, [line.split("  ")[1] for line in out.splitlines()]), (0, ["wads/doom.wad", "-a.wad"]))
+        # Paths keep their place among the options whatever POSIXLY_CORRECT says.
+        code, out, _ = self.run_it("wads/doom.wad", "--digest", env={"POSIXLY_CORRECT": "1"})
+        self.assertEqual((code, out), (0, "%s  wads/doom.wad\n" % hashlib.md5(DOOM).hexdigest()))
 
     def test_help_and_version(self):
         code, out, _ = self.run_it("--help")
@@ -425,10 +460,16 @@ class Identify(unittest.TestCase):
             code, out, _ = self.run_it("--list", os.path.join(self.dir, "hashes.ini"),
                                        os.path.join(self.dir, "wads"), cwd=elsewhere)
             self.assertEqual(code, 0, out)
-            broken = self.write("broken.ini", b"[Other]\n")
-            code, _, err = self.run_it("--list=" + broken, "wads")
-            self.assertEqual(code, 2)
-            self.assertIn("Error: Section [Main] does not exist!", err)
+            # A list that can't be used: the window's message, after its path.
+            for content, message in [(b"[Other]\n", "Error: Section [Main] does not exist!"),
+                                     (b"[Main]\nnumsections=0\n", "Error: No game sections exist or numsections is 0"),
+                                     (b"[Main]\nnumsections=-3\n",
+                                      "Error: numsections is -3; it must be between 1 and 1000000")]:
+                with self.subTest(list=content):
+                    broken = self.write("broken.ini", content)
+                    code, out, err = self.run_it("--list=" + broken, "wads")
+                    self.assertEqual((code, out), (2, ""))
+                    self.assertEqual(err, "corvane-identify: %s: %s\n" % (broken, message))
         finally:
             shutil.rmtree(elsewhere)
 

@@ -84,6 +84,38 @@ class IdentifyUnderWine(unittest.TestCase):
         code, out, _ = self.run_it(windows(os.path.join(self.dir, NON_ASCII)))
         self.assertIn(NON_ASCII, out)
 
+    def test_options_cluster_abbreviate_and_say_what_is_wrong(self):
+        # MinGW-w64's getopt_long, given the wide command line as UTF-8.
+        lists = os.path.join(self.dir, NON_ASCII + " lists")
+        os.makedirs(lists)
+        try:
+            shutil.copy(os.path.join(self.dir, "hashes.ini"), os.path.join(lists, "list.ini"))
+            digest = "%s  mod.wad\n" % hashlib.md5(MOD).hexdigest()
+            cases = [
+                # arguments, environment, exit status, standard output, the message
+                (["-Lj1", "--di", "mod.wad"], {}, 1, digest, None),
+                (["mod.wad", "--dig"], {"POSIXLY_CORRECT": "1"}, 1, digest, None),
+                (["-sx", "mod.wad"], {}, 2, "", "unknown option '-x'"),
+                (["--v"], {}, 2, "", "option '--v' is ambiguous; possibilities: '--verbose' '--version'"),
+                (["-al"], {}, 2, "", "option '-l' needs a value"),
+                (["--all=1", "mod.wad"], {}, 2, "", "option '--all' doesn't allow an argument"),
+            ]
+            for args, env, status, out_wanted, message in cases:
+                with self.subTest(args=args):
+                    code, out, err = self.run_it(*args, env=env)
+                    out, err = out.replace("\r\n", "\n"), err.replace("\r\n", "\n")
+                    self.assertEqual(code, status, out + err)
+                    self.assertEqual(out, out_wanted)
+                    if message:
+                        self.assertEqual(err, "corvane-identify: %s\nTry 'corvane-identify --help' for more "
+                                         "information.\n" % message)
+            # A value beyond ASCII, after an abbreviated name.
+            code, out, err = self.run_it("--li=" + windows(lists) + "\\list.ini", "--js", NON_ASCII + "\\doom.wad")
+            self.assertEqual((code, err), (0, ""))
+            self.assertEqual([o["status"] for o in json.loads(out)], ["ok"])
+        finally:
+            shutil.rmtree(lists)
+
     def test_json_and_digest(self):
         code, out, _ = self.run_it("--json", NON_ASCII + "\\doom.wad", "mod.wad")
         self.assertEqual(code, 1)
