@@ -8,6 +8,7 @@
 #include "dlg_main.h"
 #include "interface_resources.h"
 #include "md5.h"
+#include "timing.h"
 
 #include <wx/button.h>
 #include <wx/filepicker.h>
@@ -17,19 +18,11 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 namespace
 {
-
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Answers the box without showing it, noting when it came and what it said.
 class BoxHook : public wxModalDialogHook
@@ -52,12 +45,7 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
-void PrintSpread(const char* what, std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    std::printf("%-34s min %.3f  median %.3f  max %.3f\n", what, values.front(), values[values.size() / 2],
-                values.back());
-}
+constexpr int kNameWidth = 34;
 
 } // namespace
 
@@ -120,7 +108,7 @@ private:
             start = Clock::now();
             Press();
             const Clock::time_point pressed = start;
-            const double box = std::chrono::duration<double>(hook.shownAt - pressed).count();
+            const double box = Seconds(pressed, hook.shownAt);
             const double whole = Since(pressed);
             if (digest.empty() || hook.boxes != before + 1)
             {
@@ -143,11 +131,11 @@ private:
         hook.Unregister();
         if (m_status == 0)
         {
-            PrintSpread("Check to box, s", toBox);
-            PrintSpread("digest alone (GetDigest(true)), s", digestOnly);
-            PrintSpread("ratio box / digest", ratios);
+            PrintSpread(kNameWidth, "Check to box, s", toBox);
+            PrintSpread(kNameWidth, "digest alone (GetDigest(true)), s", digestOnly);
+            PrintSpread(kNameWidth, "ratio box / digest", ratios);
             if (!copy.empty())
-                PrintSpread("Copy details to clipboard, s", copy);
+                PrintSpread(kNameWidth, "Copy details to clipboard, s", copy);
             wxString said = hook.extended;
             said.Replace("\n", "\n  ");
             std::printf("the box said:\n  %s\n", said.utf8_str().data());

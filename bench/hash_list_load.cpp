@@ -24,6 +24,7 @@
 #include "hash_list.h"
 #include "interface_resources.h"
 #include "native/sorted_fill.h"
+#include "timing.h"
 
 #include <wx/checklst.h>
 #include <wx/frame.h>
@@ -33,7 +34,6 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,15 +44,8 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
-
 // Taken while the program is loaded, before main().
 const Clock::time_point g_processStart = Clock::now();
-
-double Since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Processor time of the whole process so far, in seconds.
 double ProcessorTime()
@@ -62,12 +55,7 @@ double ProcessorTime()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-void PrintSpread(const char* what, std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    std::printf("%-36s min %.3f  median %.3f  max %.3f\n", what, values.front(), values[values.size() / 2],
-                values.back());
-}
+constexpr int kNameWidth = 36;
 
 // Games "Game 00000"..., each with labels of its own ("Release 17.3"), so
 // that the version list holds 100,000 texts; digests and sizes vary.
@@ -163,9 +151,9 @@ int Read(const char* path, int runs)
         ratios.push_back(fast / slow);
     }
     std::printf("list: %zu games, %zu names, %zu labels, the same from both readers\n", games, names, labels);
-    PrintSpread("ReadHashListFile, s", ours);
-    PrintSpread("toolkit's INI reader alone, s", toolkitOnly);
-    PrintSpread("ratio", ratios);
+    PrintSpread(kNameWidth, "ReadHashListFile, s", ours);
+    PrintSpread(kNameWidth, "toolkit's INI reader alone, s", toolkitOnly);
+    PrintSpread(kNameWidth, "ratio", ratios);
     return 0;
 }
 
@@ -196,11 +184,6 @@ enum class Start
 
 Start g_start = Start::Program;
 bool g_oneByOne = false; // the lists filled by the toolkit's sorted insert alone, as before
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
 
 // The window appears at its first paint; the toolkit then goes on measuring
 // the rows of the lists in its idle time, and the program's first idle time

@@ -7,10 +7,10 @@
 // on the first WALKS of them (default all) and its time per lookup compared.
 #include "match.h"
 #include "process_memory.h"
+#include "timing.h"
 
 #include <wx/init.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -19,13 +19,6 @@
 
 namespace
 {
-
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 wxString RandomDigest(std::mt19937_64& random, bool lower)
 {

@@ -2,10 +2,10 @@
 // GetDigest and the process's memory before and at its peak.
 #include "md5.h"
 #include "process_memory.h"
+#include "timing.h"
 
 #include <wx/init.h>
 
-#include <chrono>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -22,14 +22,14 @@ int main(int argc, char** argv)
     wxMD5 md5;
     md5.SetFile(wxFileName(wxString(argv[1])));
     const long idle = StatusKiB("VmRSS");
-    const auto start = std::chrono::steady_clock::now();
+    const Clock::time_point start = Clock::now();
     const wxString digest = md5.GetDigest(false);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double took = Since(start);
     const long peak = StatusKiB("VmHWM");
     if (digest.empty())
         return 1;
 
     std::printf("%s  %s\n", static_cast<const char*>(digest.Lower().utf8_str()), argv[1]);
-    std::fprintf(stderr, "digest_seconds=%.4f idle_kib=%ld peak_kib=%ld\n", took.count(), idle, peak);
+    std::fprintf(stderr, "digest_seconds=%.4f idle_kib=%ld peak_kib=%ld\n", took, idle, peak);
     return 0;
 }

@@ -2,11 +2,11 @@
 // the same file: what serving the event loop after every block costs.
 //   corvane_md5_window FILE [RUNS]
 #include "md5.h"
+#include "timing.h"
 
 #include <wx/wx.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -16,17 +16,12 @@ namespace
 double Seconds(wxMD5& md5, const wxFileName& file, bool processEvents, wxString* digest)
 {
     md5.SetFile(file);
-    const auto start = std::chrono::steady_clock::now();
+    const Clock::time_point start = Clock::now();
     *digest = md5.GetDigest(processEvents);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return Since(start);
 }
 
-void PrintSpread(const char* what, std::vector<double> values, const char* unit)
-{
-    std::sort(values.begin(), values.end());
-    std::printf("%-28s min %.3f  median %.3f  max %.3f%s\n", what, values.front(), values[values.size() / 2],
-                values.back(), unit);
-}
+constexpr int kNameWidth = 28;
 
 } // namespace
 
@@ -104,20 +99,19 @@ private:
         }
         if (m_status == 0)
         {
-            PrintSpread("GetDigest(true), s", withEvents, "");
-            PrintSpread("GetDigest(false), s", without, "");
-            PrintSpread("ratio true/false", ratios, "");
-            PrintSpread("extra per block read", yieldMicros, " us");
+            PrintSpread(kNameWidth, "GetDigest(true), s", withEvents);
+            PrintSpread(kNameWidth, "GetDigest(false), s", without);
+            PrintSpread(kNameWidth, "ratio true/false", ratios);
+            PrintSpread(kNameWidth, "extra per block read", yieldMicros, " us");
             std::printf("digest per block read       %.1f us (median run, events off)\n",
                         without[without.size() / 2] / reads * 1e6);
 
             // The yield alone, with nothing to digest in between.
             const int calls = 20000;
-            const auto start = std::chrono::steady_clock::now();
+            const Clock::time_point start = Clock::now();
             for (int i = 0; i < calls; ++i)
                 wxYield();
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            std::printf("wxYield alone               %.1f us a call\n", took.count() / calls * 1e6);
+            std::printf("wxYield alone               %.1f us a call\n", Since(start) / calls * 1e6);
         }
         std::fflush(stdout);
         m_frame->Close(true);

@@ -15,6 +15,7 @@
 #include "keyvalues.h"
 #include "search_places.h"
 #include "steam_library.h"
+#include "timing.h"
 
 #include <wx/init.h>
 
@@ -22,7 +23,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,12 +99,6 @@ void Write(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,10 +143,9 @@ int main(int argc, char** argv)
     size_t places = 0, notes = 0;
     for (int run = 0; run < runs; ++run)
     {
-        using Clock = std::chrono::steady_clock;
-        auto start = Clock::now();
+        Clock::time_point start = Clock::now();
         const KeyValues read = ReadKeyValuesFile(config);
-        reads.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        reads.push_back(Since(start));
         if (read.problem == "can't be opened" || read.problem.StartsWith("larger"))
         {
             std::fprintf(stderr, "%s: %s\n", config.c_str(), read.problem.utf8_string().c_str());
@@ -161,7 +154,7 @@ int main(int argc, char** argv)
         std::vector<SearchNote> found;
         start = Clock::now();
         places = StandardSearchPlaces(env, &found).size();
-        searches.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        searches.push_back(Since(start));
         notes = found.size();
     }
     std::error_code ignored;
