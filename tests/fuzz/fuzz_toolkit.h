@@ -1,8 +1,11 @@
 #pragma once
 
 // What every fuzz target sets up once: the toolkit, a log that formats and
-// drops every message (so that an assertion about a message's format is still
-// found), and toolkit assertions that abort, so that the fuzzer sees them.
+// records every message (so that an assertion about a message's format is
+// still found; a target clears it before each input), and toolkit assertions
+// that abort, so that the fuzzer sees them.
+
+#include "log_recorder.h"
 
 #include <wx/debug.h>
 #include <wx/init.h>
@@ -22,18 +25,18 @@ inline void AbortingAssertHandler(const wxString& file, int line, const wxString
     abort();
 }
 
-class NullLog : public wxLog
+inline LogRecorder& Log()
 {
-protected:
-    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override {}
-};
+    static LogRecorder log;
+    return log;
+}
 
 inline void Start()
 {
     static wxInitializer toolkit;
     if (!toolkit.IsOk())
         abort();
-    delete wxLog::SetActiveTarget(new NullLog);
+    Log();
     wxSetAssertHandler(AbortingAssertHandler);
 }
 

@@ -4,6 +4,7 @@
 // the fuzz target and the unit test that replays the fuzz findings.
 
 #include "hash_list.h"
+#include "log_recorder.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -123,6 +124,17 @@ inline std::string Printable(const wxString& text)
         }
     }
     return out;
+}
+
+// What was logged but the traces, each message with its level, one per line,
+// for comparing what two reads logged.
+inline std::string Messages(const LogRecorder& log)
+{
+    std::string text;
+    for (const LogRecorder::Record& r : log.Records())
+        if (r.level != wxLOG_Trace)
+            text += std::to_string(r.level) + ": " + Printable(r.text) + "\n";
+    return text;
 }
 
 // Everything a read gives, sizes and the game an add-on needs included, for

@@ -19,25 +19,10 @@
 namespace
 {
 
-// Every message, formatted, with its level.
-class RecordingLog : public wxLog
-{
-public:
-    std::string messages;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        messages += std::to_string(level) + ": " + hash_list_check::Printable(msg) + "\n";
-    }
-};
-
-RecordingLog* g_log = nullptr;
-
 // The list and what was logged while it was read.
 template <class Read> std::string Run(const uint8_t* data, size_t size, Read read)
 {
-    g_log->messages.clear();
+    fuzz_toolkit::Log().Clear();
     wxMemoryInputStream stream(data, size);
     const HashList list = read(stream);
     const std::string fault = hash_list_check::Check(list);
@@ -46,7 +31,7 @@ template <class Read> std::string Run(const uint8_t* data, size_t size, Read rea
         fprintf(stderr, "broken rule: %s\n", fault.c_str());
         abort();
     }
-    return hash_list_check::Describe(list) + g_log->messages;
+    return hash_list_check::Describe(list) + hash_list_check::Messages(fuzz_toolkit::Log());
 }
 
 } // namespace
@@ -54,8 +39,6 @@ template <class Read> std::string Run(const uint8_t* data, size_t size, Read rea
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_toolkit::Start();
-    g_log = new RecordingLog;
-    delete wxLog::SetActiveTarget(g_log);
     return 0;
 }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,6 +1,6 @@
 // The window tests run inside a real wxApp on a display (Xvfb in the test
 // command); the tests themselves drive the event loop.
-#include "assertion_failure.h"
+#include "assert_guard.h"
 #include "test_app.h"
 #include "unexpected_dialog_hook.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "the toolkit failed to start (is there a display?)\n");
         return 1;
     }
-    AssertionFailure::Install();
+    AssertGuard assertions;
     UnexpectedDialogHook unexpected;
     unexpected.Register();
 

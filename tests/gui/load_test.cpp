@@ -82,7 +82,7 @@ TEST_P(FailingStartTest, LogsOnceShowsEmptyListsThenCloses)
     EXPECT_EQ(Find<wxCheckListBox>("wxID_CLVERSION")->GetCount(), 0u);
 
     std::vector<std::string> loader;
-    for (const CapturedLog::Record& r : m_log->Records())
+    for (const LogRecorder::Record& r : m_log->Records())
         if (r.func == "LoadHashes")
         {
             EXPECT_EQ(r.level, wxLOG_Error);
@@ -131,7 +131,7 @@ TEST_F(HashListLoad, FailingStartShowsTheLogBoxThenEnds)
     wxTEST_DIALOG(Yield(),
                   ExpectMessageBox("Error: Section [Main] does not exist!", caption, wxOK | wxICON_ERROR));
     EXPECT_FALSE(m_frame) << "the window closes once the log box is gone";
-    delete wxLog::SetActiveTarget(m_log);
+    delete wxLog::SetActiveTarget(m_log.get());
 }
 
 } // namespace

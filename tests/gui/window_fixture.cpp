@@ -33,8 +33,7 @@ void WindowTest::SetUp()
     m_dir = pattern;
     m_oldCwd = wxGetCwd();
     ASSERT_TRUE(wxSetWorkingDirectory(m_dir));
-    m_log = new CapturedLog;
-    m_oldLog = wxLog::SetActiveTarget(m_log);
+    m_log = std::make_unique<LogRecorder>();
 }
 
 void WindowTest::TearDown()
@@ -43,8 +42,7 @@ void WindowTest::TearDown()
         m_frame->Destroy();
     Yield();
     EXPECT_FALSE(m_frame) << "the window outlived its test";
-    wxLog::SetActiveTarget(m_oldLog);
-    delete m_log;
+    m_log.reset();
     wxSetWorkingDirectory(m_oldCwd);
     wxFileName::Rmdir(m_dir, wxPATH_RMDIR_RECURSIVE);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "captured_log.h"
+#include "log_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
+#include <memory>
 #include <string>
 
 class dlgMain;
@@ -48,9 +49,8 @@ protected:
 
     wxString m_dir;
     wxWeakRef<dlgMain> m_frame;
-    CapturedLog* m_log = nullptr;
+    std::unique_ptr<LogRecorder> m_log;
 
 private:
     wxString m_oldCwd;
-    wxLog* m_oldLog = nullptr;
 };

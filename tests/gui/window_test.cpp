@@ -1,4 +1,4 @@
-#include "assertion_failure.h"
+#include "assert_guard.h"
 #include "dlg_main.h"
 #include "expect_message_box.h"
 #include "interface_resources.h"
@@ -255,7 +255,7 @@ TEST_F(MainWindow, AssertionFailsTheTest)
             {
                 wxFAIL_MSG("deliberate");
             }
-            catch (const AssertionFailure&)
+            catch (const ToolkitAssertion&)
             {
             }
         },

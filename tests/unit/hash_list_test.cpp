@@ -2,10 +2,12 @@
 // each case a small file written here and read back.
 
 #include "../fuzz/hash_list_check.h"
+#include "assert_guard.h"
 #include "hash_list.h"
+#include "log_recorder.h"
 #include "temp_dir.h"
-#include "toolkit_assertion.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <wx/fileconf.h>
@@ -33,31 +35,6 @@ namespace
 namespace fs = std::filesystem;
 
 // --- Helpers ---------------------------------------------------------------
-
-// Records what the toolkit logs while it is alive.
-class LogCapture : public wxLog
-{
-public:
-    LogCapture() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~LogCapture() override { wxLog::SetActiveTarget(m_previous); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    // Every message, "E: " for errors and "W: " for warnings, one per line.
-    std::string Text() const { return m_text; }
-    bool HasError() const { return m_text.find("E: ") != std::string::npos; }
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        m_text += level == wxLOG_Error ? "E: " : level == wxLOG_Warning ? "W: " : "I: ";
-        m_text += msg.utf8_string() + "\n";
-    }
-
-private:
-    wxLog* m_previous;
-    std::string m_text;
-};
 
 // "Doom{1.9=aa,1.2=bb} | {} | Sigil<for Doom>{}": each entry of the table in
 // order, an add-on with the game it names.
@@ -253,7 +230,7 @@ protected:
 TEST_P(FileContent, GivesTableAndEachTextOnce)
 {
     const ContentCase& c = GetParam();
-    LogCapture log;
+    LogRecorder log;
     const HashList list = ReadHashListFile(m_folder.Write("hashes.ini", c.ini));
     EXPECT_EQ(list.result, HashList::Loaded);
     EXPECT_EQ(Render(list.games), c.games);
@@ -380,7 +357,7 @@ TEST_P(SectionCount, DecidesResult)
         ini += std::string(c.line) + "\n";
     ini += "section0=Doom\n[Doom]\nnum=1\nver0=1.9\nhash0=aa\n";
 
-    LogCapture log;
+    LogRecorder log;
     const HashList list = ReadHashListFile(m_folder.Write("hashes.ini", ini));
     EXPECT_EQ(list.result, c.result);
     EXPECT_EQ(list.games.size(), c.games);
@@ -455,7 +432,7 @@ TEST_P(NoMain, GivesResultOneAndNothingElse)
     else if (c.make == Make::Folder)
         fs::create_directory(path);
 
-    LogCapture log;
+    LogRecorder log;
     // The throwing assert handler turns any toolkit assertion into a failure.
     const HashList list = ReadHashListFile(path);
     EXPECT_EQ(list.result, HashList::NoMainGroup);
@@ -463,7 +440,7 @@ TEST_P(NoMain, GivesResultOneAndNothingElse)
     EXPECT_TRUE(list.names.empty());
     EXPECT_TRUE(list.labels.empty());
     EXPECT_EQ(list.problem, "");
-    EXPECT_EQ(log.HasError(), c.toolkitLogsError) << log.Text();
+    EXPECT_EQ(!log.Errors().empty(), c.toolkitLogsError) << log.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(HashList, NoMain, testing::ValuesIn(kNoMainCases),
@@ -511,11 +488,10 @@ TEST(HashListMissingFile, ReaderOnUnopenedStreamAsserts)
 TEST(HashListMissingFile, KeepsTheToolkitsOwnError)
 {
     TempDir folder;
-    LogCapture log;
+    LogRecorder log;
     const HashList list = ReadHashListFile(folder.Path("hashes.ini"));
     EXPECT_EQ(list.result, HashList::NoMainGroup);
-    EXPECT_NE(log.Text().find("E: "), std::string::npos) << log.Text();
-    EXPECT_NE(log.Text().find("hashes.ini"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text(wxLOG_Error).find("hashes.ini"), std::string::npos) << log.Text();
 }
 
 TEST(HashListStream, UnopenedFileStreamGivesResultOne)
@@ -555,11 +531,11 @@ TEST(HashListStream, ReadFailingPartWayGivesResultOne)
 {
     // A whole, valid list comes before the fault: none of it may be used.
     FailingStream stream("[Main]\nnumsections=1\nsection0=Doom\n[Doom]\nnum=1\nver0=1.9\nhash0=aa\n");
-    LogCapture log;
+    LogRecorder log;
     const HashList list = ReadHashList(stream);
     EXPECT_EQ(list.result, HashList::NoMainGroup);
     EXPECT_TRUE(list.games.empty());
-    EXPECT_TRUE(log.HasError()) << "the toolkit reports the failed read itself";
+    EXPECT_FALSE(log.Errors().empty()) << "the toolkit reports the failed read itself";
 }
 
 // --- Encodings and line ends -----------------------------------------------
@@ -713,7 +689,7 @@ TEST(HashListUtf8, SequencesForNoCharacterReadAsReplacement)
     {
         SCOPED_TRACE(c.name);
         const std::string s = c.sequence;
-        LogCapture log;
+        LogRecorder log;
         const HashList list = ReadBytes("[Main]" + s + "x\nnumsections=1\nsection0=D" + s + "\n[D" + s +
                                         "]\nnum=1\nver0=1." + s + "\nhash0=aa\n");
         ASSERT_EQ(list.result, HashList::Loaded);
@@ -873,7 +849,7 @@ class Bounds : public testing::TestWithParam<BoundsCase>
 TEST_P(Bounds, KeepTheTableWithinLimits)
 {
     const BoundsCase& c = GetParam();
-    LogCapture log;
+    LogRecorder log;
     const HashList list = ReadBytes(c.ini, SmallLimits());
     EXPECT_EQ(list.result, c.result);
     EXPECT_EQ(Render(list.games), c.games);
@@ -947,12 +923,12 @@ TEST_F(ProgramLimits, TotalAtTheLimitIsAccepted)
 TEST(HashListToolkitWarnings, QuotedValueWithTextAfterItReadsWithoutAssertion)
 {
     // wxWidgets 3.2 asserts on the format of its own warning here.
-    LogCapture log;
+    LogRecorder log;
     const HashList list = ReadBytes(
         "[Main]\nnumsections=1\nsection0=\"Doom\" II\n[Doom II]\nnum=1\nver0=\"1.9\" CD\nhash0=aa\n");
     ASSERT_EQ(list.result, HashList::Loaded);
     EXPECT_EQ(Render(list.games), "Doom II{1.9 CD=aa}");
-    EXPECT_NE(log.Text().find("W: unexpected \""), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text(wxLOG_Warning).find("unexpected \""), std::string::npos) << log.Text();
 }
 
 TEST(HashListToolkitWarnings, OtherAssertionsStillReachTheHandler)
@@ -961,7 +937,8 @@ TEST(HashListToolkitWarnings, OtherAssertionsStillReachTheHandler)
     // nor stay installed after the read.
     wxLogNull quiet;
     ReadBytes("[Main]\nnumsections=1\nsection0=\"Doom\" II\n");
-    EXPECT_THROW(wxFAIL_MSG("any other assertion"), ToolkitAssertion);
+    EXPECT_NONFATAL_FAILURE(EXPECT_THROW(wxFAIL_MSG("any other assertion"), ToolkitAssertion),
+                            "any other assertion");
 }
 
 // --- Fuzz findings ----------------------------------------------------------
@@ -1010,40 +987,24 @@ TEST(HashListFuzzFindings, EachReadsWithinBoundsAndRules)
 // toolkit's reader; both must give the same list and the same messages. The
 // toolkit's reader leaves traces under the mask "fileconf", which tell which
 // reader read a list.
-class ReaderLog : public wxLog
+class ReaderLog
 {
 public:
-    ReaderLog() : m_previous(wxLog::SetActiveTarget(this)) { wxLog::AddTraceMask("fileconf"); }
-    ~ReaderLog() override
-    {
-        wxLog::RemoveTraceMask("fileconf");
-        wxLog::SetActiveTarget(m_previous);
-    }
+    ReaderLog() { wxLog::AddTraceMask("fileconf"); }
+    ~ReaderLog() { wxLog::RemoveTraceMask("fileconf"); }
     ReaderLog(const ReaderLog&) = delete;
     ReaderLog& operator=(const ReaderLog&) = delete;
 
     // Every message but the traces, with its level, one per line.
-    std::string Messages() const { return m_messages; }
-    bool ToolkitReaderRan() const { return m_traces > 0; }
-    void Clear()
+    std::string Messages() const { return hash_list_check::Messages(m_log); }
+    bool ToolkitReaderRan() const
     {
-        m_messages.clear();
-        m_traces = 0;
-    }
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        if (level == wxLOG_Trace)
-            ++m_traces;
-        else
-            m_messages += std::to_string(level) + ": " + hash_list_check::Printable(msg) + "\n";
+        return std::any_of(m_log.Records().begin(), m_log.Records().end(),
+                           [](const LogRecorder::Record& r) { return r.level == wxLOG_Trace; });
     }
 
 private:
-    wxLog* m_previous;
-    std::string m_messages;
-    int m_traces = 0;
+    LogRecorder m_log;
 };
 
 struct ReaderRun

@@ -1,23 +1,9 @@
-#include "toolkit_assertion.h"
+#include "assert_guard.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/debug.h>
 #include <wx/init.h>
 #include <wx/log.h>
-
-namespace
-{
-
-void ThrowingAssertHandler(const wxString& file, int line, const wxString& func, const wxString& cond,
-                           const wxString& msg)
-{
-    throw ToolkitAssertion(
-        wxString::Format("assertion \"%s\" failed in %s() at %s:%d: %s", cond, func, file, line, msg)
-            .utf8_string());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -30,6 +16,6 @@ int main(int argc, char** argv)
     }
     // Errors that the toolkit logs go to stderr rather than to a box.
     wxLog::SetActiveTarget(new wxLogStderr);
-    wxSetAssertHandler(ThrowingAssertHandler);
+    AssertGuard assertions;
     return RUN_ALL_TESTS();
 }
