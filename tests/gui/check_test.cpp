@@ -202,11 +202,8 @@ protected:
     static std::string Nerve()
     {
         std::vector<TestLump> lumps = {{"INTERPIC", "pic"}};
-        for (int n = 1; n <= 9; ++n)
-        {
-            const std::vector<TestLump> map = MapLumps("MAP0" + std::to_string(n));
-            lumps.insert(lumps.end(), map.begin(), map.end());
-        }
+        const std::vector<TestLump> maps = Maps(Numbered(1, 9));
+        lumps.insert(lumps.end(), maps.begin(), maps.end());
         return BuildWad("PWAD", lumps);
     }
 

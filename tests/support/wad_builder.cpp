@@ -1,21 +1,11 @@
 #include "wad_builder.h"
 
+#include <gtest/gtest.h>
+
 #include <zlib.h>
 
 namespace
 {
-
-void Put16(std::string& out, uint32_t v)
-{
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void Put32(std::string& out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 void PutEntry(std::string& out, uint32_t position, uint32_t size, const std::string& name)
 {
@@ -28,8 +18,8 @@ void PutEntry(std::string& out, uint32_t position, uint32_t size, const std::str
 
 uint32_t Crc(const std::string& data)
 {
-    return static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    return uint32_t(
+        crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
 }
 
 } // namespace
@@ -79,6 +69,25 @@ std::vector<TestLump> MapLumps(const std::string& marker)
     return lumps;
 }
 
+std::vector<TestLump> Maps(const std::vector<std::string>& markers)
+{
+    std::vector<TestLump> lumps;
+    for (const std::string& marker : markers)
+    {
+        const std::vector<TestLump> map = MapLumps(marker);
+        lumps.insert(lumps.end(), map.begin(), map.end());
+    }
+    return lumps;
+}
+
+std::vector<std::string> Numbered(int first, int last)
+{
+    std::vector<std::string> names;
+    for (int n = first; n <= last; ++n)
+        names.push_back((n < 10 ? "MAP0" : "MAP") + std::to_string(n));
+    return names;
+}
+
 std::vector<TestLump> GameBaseLumps()
 {
     return {{"PLAYPAL", std::string(768 * 14, '\x01')},
@@ -87,55 +96,162 @@ std::vector<TestLump> GameBaseLumps()
             {"TITLEPIC", std::string(64, '\x03')}};
 }
 
-std::string StoredZip(const std::vector<TestLump>& members)
+void Put16(std::string& s, uint32_t v)
 {
-    std::string out;
-    std::string central;
-    for (const TestLump& member : members)
-    {
-        const uint32_t offset = static_cast<uint32_t>(out.size());
-        const uint32_t crc = Crc(member.data);
-        const uint32_t size = static_cast<uint32_t>(member.data.size());
-        Put32(out, 0x04034b50);
-        Put16(out, 10); // version needed
-        Put16(out, 0);  // flags
-        Put16(out, 0);  // stored
-        Put32(out, 0);  // time and date
-        Put32(out, crc);
-        Put32(out, size);
-        Put32(out, size);
-        Put16(out, static_cast<uint32_t>(member.name.size()));
-        Put16(out, 0);
-        out += member.name;
-        out += member.data;
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
 
-        Put32(central, 0x02014b50);
-        Put16(central, 20);
-        Put16(central, 10);
-        Put16(central, 0);
-        Put16(central, 0);
-        Put32(central, 0);
-        Put32(central, crc);
-        Put32(central, size);
-        Put32(central, size);
-        Put16(central, static_cast<uint32_t>(member.name.size()));
-        Put16(central, 0); // extra
-        Put16(central, 0); // comment
-        Put16(central, 0); // disk
-        Put16(central, 0); // internal attributes
-        Put32(central, 0); // external attributes
-        Put32(central, offset);
-        central += member.name;
+void Put32(std::string& s, uint32_t v)
+{
+    Put16(s, v & 0xFFFF);
+    Put16(s, v >> 16);
+}
+
+void Put64(std::string& s, uint64_t v)
+{
+    Put32(s, uint32_t(v));
+    Put32(s, uint32_t(v >> 32));
+}
+
+void Set16(std::string& s, size_t at, uint32_t v)
+{
+    s[at] = char(v & 0xFF);
+    s[at + 1] = char((v >> 8) & 0xFF);
+}
+
+void Set32(std::string& s, size_t at, uint32_t v)
+{
+    Set16(s, at, v & 0xFFFF);
+    Set16(s, at + 2, v >> 16);
+}
+
+void Set64(std::string& s, size_t at, uint64_t v)
+{
+    Set32(s, at, uint32_t(v));
+    Set32(s, at + 4, uint32_t(v >> 32));
+}
+
+std::string Deflate(const std::string& data)
+{
+    z_stream z = {};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, uLong(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+TestZip BuildZip(const std::vector<TestZipMember>& members, const std::string& comment, bool zip64)
+{
+    TestZip a;
+    std::string& out = a.bytes;
+    std::vector<std::string> packedData;
+    for (const TestZipMember& m : members)
+    {
+        const std::string packed = (m.method == 8 ? Deflate(m.data) : m.data) + m.packedTail;
+        packedData.push_back(packed);
+        a.local.push_back(out.size());
+        std::string extra;
+        if (zip64)
+        {
+            Put16(extra, 1);
+            Put16(extra, 16);
+            Put64(extra, m.data.size());
+            Put64(extra, packed.size());
+        }
+        extra += m.localExtra;
+        Put32(out, 0x04034b50);
+        Put16(out, zip64 ? 45 : 20);
+        Put16(out, m.flags);
+        Put16(out, m.method);
+        Put16(out, 0);    // time
+        Put16(out, 0x21); // 1980-01-01
+        Put32(out, Crc(m.data));
+        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(packed.size()));
+        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(m.data.size()));
+        Put16(out, uint32_t(m.name.size()));
+        Put16(out, uint32_t(extra.size()));
+        out += m.name + extra;
+        a.data.push_back(out.size());
+        a.packed.push_back(packed.size());
+        out += packed;
     }
-    const uint32_t centralOffset = static_cast<uint32_t>(out.size());
-    out += central;
+    a.directory = out.size();
+    for (size_t i = 0; i < members.size(); ++i)
+    {
+        const TestZipMember& m = members[i];
+        std::string extra;
+        if (zip64)
+        {
+            Put16(extra, 1);
+            Put16(extra, 24);
+            Put64(extra, m.data.size());
+            Put64(extra, packedData[i].size());
+            Put64(extra, a.local[i]);
+        }
+        a.central.push_back(out.size());
+        Put32(out, 0x02014b50);
+        Put16(out, 0x031E); // made on Unix, version 3.0
+        Put16(out, zip64 ? 45 : 20);
+        Put16(out, m.flags);
+        Put16(out, m.method);
+        Put16(out, 0);
+        Put16(out, 0x21);
+        Put32(out, Crc(m.data));
+        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(packedData[i].size()));
+        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(m.data.size()));
+        Put16(out, uint32_t(m.name.size()));
+        Put16(out, uint32_t(extra.size()));
+        Put16(out, 0); // comment
+        Put16(out, 0); // disk
+        Put16(out, 0); // internal attributes
+        Put32(out, 0); // external attributes
+        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(a.local[i]));
+        out += m.name + extra;
+    }
+    const size_t directorySize = out.size() - a.directory;
+    if (zip64)
+    {
+        a.zip64End = out.size();
+        Put32(out, 0x06064b50);
+        Put64(out, 44); // the record's size after this field
+        Put16(out, 45);
+        Put16(out, 45);
+        Put32(out, 0); // this disk
+        Put32(out, 0); // the directory's disk
+        Put64(out, members.size());
+        Put64(out, members.size());
+        Put64(out, directorySize);
+        Put64(out, a.directory);
+        a.locator = out.size();
+        Put32(out, 0x07064b50);
+        Put32(out, 0); // the zip64 end record's disk
+        Put64(out, a.zip64End);
+        Put32(out, 1); // disks in all
+    }
+    a.end = out.size();
     Put32(out, 0x06054b50);
     Put16(out, 0);
     Put16(out, 0);
-    Put16(out, static_cast<uint32_t>(members.size()));
-    Put16(out, static_cast<uint32_t>(members.size()));
-    Put32(out, static_cast<uint32_t>(central.size()));
-    Put32(out, centralOffset);
-    Put16(out, 0);
-    return out;
+    Put16(out, zip64 ? 0xFFFF : uint32_t(members.size()));
+    Put16(out, zip64 ? 0xFFFF : uint32_t(members.size()));
+    Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(directorySize));
+    Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(a.directory));
+    Put16(out, uint32_t(comment.size()));
+    out += comment;
+    return a;
+}
+
+std::string StoredZip(const std::vector<TestLump>& members)
+{
+    std::vector<TestZipMember> stored;
+    for (const TestLump& member : members)
+        stored.push_back({member.name, member.data, 0});
+    return BuildZip(stored).bytes;
 }

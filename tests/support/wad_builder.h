@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Small WAD and zip files built byte by byte, for the tests of the readers.
@@ -24,8 +26,59 @@ std::string WadHeader(const std::string& id, int32_t count, int32_t offset);
 // A map: its marker and the ten lumps of a binary map, each a few bytes.
 std::vector<TestLump> MapLumps(const std::string& marker);
 
+// The maps of these markers, one after the other.
+std::vector<TestLump> Maps(const std::vector<std::string>& markers);
+
+// "MAP01" ... as Doom II names its maps, first to last.
+std::vector<std::string> Numbered(int first, int last);
+
 // What a whole game's data has besides maps: palette, colour map, title.
 std::vector<TestLump> GameBaseLumps();
+
+// Little-endian fields, appended or written over bytes already there.
+void Put16(std::string& s, uint32_t v);
+void Put32(std::string& s, uint32_t v);
+void Put64(std::string& s, uint64_t v);
+void Set16(std::string& s, size_t at, uint32_t v);
+void Set32(std::string& s, size_t at, uint32_t v);
+void Set64(std::string& s, size_t at, uint64_t v);
+
+// Raw deflate, as a zip member holds it.
+std::string Deflate(const std::string& data);
+
+struct TestZipMember
+{
+    TestZipMember(std::string name_, std::string data_, uint16_t method_ = 8, uint16_t flags_ = 0)
+        : name(std::move(name_)), data(std::move(data_)), method(method_), flags(flags_)
+    {
+    }
+
+    std::string name;
+    std::string data; // what the member holds once unpacked
+    uint16_t method;  // 8 is deflated here, 0 stored; any other stores data as it is
+    uint16_t flags;
+    std::string localExtra; // extra field in the local header only
+    std::string packedTail; // bytes after the packed data, counted in the packed size
+};
+
+// An archive and where its parts lie, for tests that damage them.
+struct TestZip
+{
+    std::string bytes;
+    std::vector<size_t> local;   // where each member's local header starts
+    std::vector<size_t> data;    // where its packed data starts
+    std::vector<size_t> packed;  // how many packed bytes
+    std::vector<size_t> central; // where its central directory header starts
+    size_t directory = 0;
+    size_t zip64End = 0; // zip64 archives only
+    size_t locator = 0;
+    size_t end = 0;
+};
+
+// A single-disk archive, as zip tools write one. With zip64, every size and
+// offset that can be is moved into the zip64 fields and records.
+TestZip BuildZip(const std::vector<TestZipMember>& members, const std::string& comment = "",
+                 bool zip64 = false);
 
 // A zip archive of stored (uncompressed) members.
 std::string StoredZip(const std::vector<TestLump>& members);

@@ -31,25 +31,6 @@ Lumps Join(std::initializer_list<Lumps> parts)
     return all;
 }
 
-Lumps Maps(const std::vector<std::string>& markers)
-{
-    Lumps lumps;
-    for (const std::string& marker : markers)
-    {
-        const Lumps map = MapLumps(marker);
-        lumps.insert(lumps.end(), map.begin(), map.end());
-    }
-    return lumps;
-}
-
-std::vector<std::string> Numbered(int first, int last)
-{
-    std::vector<std::string> names;
-    for (int n = first; n <= last; ++n)
-        names.push_back((n < 10 ? "MAP0" : "MAP") + std::to_string(n));
-    return names;
-}
-
 std::vector<std::string> Episodes(int episodes)
 {
     std::vector<std::string> names;

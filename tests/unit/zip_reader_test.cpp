@@ -1,6 +1,6 @@
 // Reading zip archives: the members listed, their digests, and what goes
-// wrong with damaged or unusual archives. Every archive is built here, in
-// memory, with zlib's deflate.
+// wrong with damaged or unusual archives. Every archive is built in memory by
+// the tests' zip builder.
 
 #include "diagnosis.h"
 #include "digest.h"
@@ -8,11 +8,10 @@
 #include "file_source.h"
 #include "memory_source.h"
 #include "temp_dir.h"
+#include "wad_builder.h"
 #include "zip_reader.h"
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <cstdint>
 #include <functional>
@@ -23,196 +22,6 @@
 
 namespace
 {
-
-// --- Building archives -------------------------------------------------------
-
-void Put16(std::string& s, uint32_t v)
-{
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
-
-void Put32(std::string& s, uint32_t v)
-{
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
-
-void Put64(std::string& s, uint64_t v)
-{
-    Put32(s, uint32_t(v));
-    Put32(s, uint32_t(v >> 32));
-}
-
-void Set16(std::string& s, size_t at, uint32_t v)
-{
-    s[at] = char(v & 0xFF);
-    s[at + 1] = char((v >> 8) & 0xFF);
-}
-
-void Set32(std::string& s, size_t at, uint32_t v)
-{
-    Set16(s, at, v & 0xFFFF);
-    Set16(s, at + 2, v >> 16);
-}
-
-void Set64(std::string& s, size_t at, uint64_t v)
-{
-    Set32(s, at, uint32_t(v));
-    Set32(s, at + 4, uint32_t(v >> 32));
-}
-
-std::string Deflate(const std::string& data)
-{
-    z_stream z = {};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&z, uLong(data.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = uInt(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    z.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-uint32_t Crc(const std::string& data)
-{
-    return uint32_t(
-        crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
-}
-
-struct Member
-{
-    Member(std::string name_, std::string data_, uint16_t method_ = 8, uint16_t flags_ = 0)
-        : name(std::move(name_)), data(std::move(data_)), method(method_), flags(flags_)
-    {
-    }
-
-    std::string name;
-    std::string data; // what the member holds once unpacked
-    uint16_t method;  // 8 is deflated here, 0 stored; any other stores data as it is
-    uint16_t flags;
-    std::string localExtra; // extra field in the local header only
-    std::string packedTail; // bytes after the packed data, counted in the packed size
-};
-
-struct Archive
-{
-    std::string bytes;
-    std::vector<size_t> local;   // where each member's local header starts
-    std::vector<size_t> data;    // where its packed data starts
-    std::vector<size_t> packed;  // how many packed bytes
-    std::vector<size_t> central; // where its central directory header starts
-    size_t directory = 0;
-    size_t zip64End = 0; // zip64 archives only
-    size_t locator = 0;
-    size_t end = 0;
-};
-
-// A single-disk archive, as zip tools write one. With zip64, every size and
-// offset that can be is moved into the zip64 fields and records.
-Archive Build(const std::vector<Member>& members, const std::string& comment = "", bool zip64 = false)
-{
-    Archive a;
-    std::string& out = a.bytes;
-    std::vector<std::string> packedData;
-    for (const Member& m : members)
-    {
-        const std::string packed = (m.method == 8 ? Deflate(m.data) : m.data) + m.packedTail;
-        packedData.push_back(packed);
-        a.local.push_back(out.size());
-        std::string extra;
-        if (zip64)
-        {
-            Put16(extra, 1);
-            Put16(extra, 16);
-            Put64(extra, m.data.size());
-            Put64(extra, packed.size());
-        }
-        extra += m.localExtra;
-        Put32(out, 0x04034b50);
-        Put16(out, zip64 ? 45 : 20);
-        Put16(out, m.flags);
-        Put16(out, m.method);
-        Put16(out, 0);    // time
-        Put16(out, 0x21); // 1980-01-01
-        Put32(out, Crc(m.data));
-        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(packed.size()));
-        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(m.data.size()));
-        Put16(out, uint32_t(m.name.size()));
-        Put16(out, uint32_t(extra.size()));
-        out += m.name + extra;
-        a.data.push_back(out.size());
-        a.packed.push_back(packed.size());
-        out += packed;
-    }
-    a.directory = out.size();
-    for (size_t i = 0; i < members.size(); ++i)
-    {
-        const Member& m = members[i];
-        std::string extra;
-        if (zip64)
-        {
-            Put16(extra, 1);
-            Put16(extra, 24);
-            Put64(extra, m.data.size());
-            Put64(extra, packedData[i].size());
-            Put64(extra, a.local[i]);
-        }
-        a.central.push_back(out.size());
-        Put32(out, 0x02014b50);
-        Put16(out, 0x031E); // made on Unix, version 3.0
-        Put16(out, zip64 ? 45 : 20);
-        Put16(out, m.flags);
-        Put16(out, m.method);
-        Put16(out, 0);
-        Put16(out, 0x21);
-        Put32(out, Crc(m.data));
-        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(packedData[i].size()));
-        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(m.data.size()));
-        Put16(out, uint32_t(m.name.size()));
-        Put16(out, uint32_t(extra.size()));
-        Put16(out, 0); // comment
-        Put16(out, 0); // disk
-        Put16(out, 0); // internal attributes
-        Put32(out, 0); // external attributes
-        Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(a.local[i]));
-        out += m.name + extra;
-    }
-    const size_t directorySize = out.size() - a.directory;
-    if (zip64)
-    {
-        a.zip64End = out.size();
-        Put32(out, 0x06064b50);
-        Put64(out, 44); // the record's size after this field
-        Put16(out, 45);
-        Put16(out, 45);
-        Put32(out, 0); // this disk
-        Put32(out, 0); // the directory's disk
-        Put64(out, members.size());
-        Put64(out, members.size());
-        Put64(out, directorySize);
-        Put64(out, a.directory);
-        a.locator = out.size();
-        Put32(out, 0x07064b50);
-        Put32(out, 0); // the zip64 end record's disk
-        Put64(out, a.zip64End);
-        Put32(out, 1); // disks in all
-    }
-    a.end = out.size();
-    Put32(out, 0x06054b50);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, zip64 ? 0xFFFF : uint32_t(members.size()));
-    Put16(out, zip64 ? 0xFFFF : uint32_t(members.size()));
-    Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(directorySize));
-    Put32(out, zip64 ? 0xFFFFFFFF : uint32_t(a.directory));
-    Put16(out, uint32_t(comment.size()));
-    out += comment;
-    return a;
-}
 
 ZipListing Read(const std::string& bytes, const ZipLimits& limits = ZipLimits())
 {
@@ -284,11 +93,11 @@ void ExpectConsistent(const ZipListing& listing, const ZipLimits& limits)
 
 TEST(ReadZip, ListsEachWadMemberWithSizesAndDigest)
 {
-    Member withLocalExtra{"extra.wad", Lumps(5000), 8};
+    TestZipMember withLocalExtra{"extra.wad", Lumps(5000), 8};
     // The local header's extra field is longer than the directory's: the data
     // starts after the local one.
     withLocalExtra.localExtra = std::string("\x99\x99\x10\x00", 4) + std::string(16, 'x');
-    const std::vector<Member> members = {
+    const std::vector<TestZipMember> members = {
         {"readme.txt", "not a wad", 8},
         {"stored.wad", Noise(200000, 7), 0}, // several read blocks
         {"deflated.wad", Lumps(300000), 8},  // several output blocks per input block
@@ -306,7 +115,7 @@ TEST(ReadZip, ListsEachWadMemberWithSizesAndDigest)
         {"folder.wad/", "", 0}, // a folder, not a file
         {".wad.bak", "", 0},
     };
-    const Archive archive = Build(members);
+    const TestZip archive = BuildZip(members);
     const ZipListing listing = Read(archive.bytes);
 
     ASSERT_TRUE(listing.readable) << listing.problem;
@@ -344,10 +153,10 @@ TEST(ReadZip, DigestsMatchKnownValues)
     };
     for (uint16_t method : {0, 8})
     {
-        std::vector<Member> members;
+        std::vector<TestZipMember> members;
         for (const Case& c : cases)
             members.push_back({"m" + std::to_string(members.size()) + ".wad", c.data, method});
-        const ZipListing listing = Read(Build(members).bytes);
+        const ZipListing listing = Read(BuildZip(members).bytes);
         ASSERT_EQ(listing.wads.size(), 3u) << listing.problem;
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(listing.wads[i].md5, cases[i].md5) << "method " << method << ", case " << i;
@@ -358,7 +167,7 @@ TEST(ReadZip, ReadsThroughAFile)
 {
     TempDir dir;
     const std::string data = Lumps(100000);
-    const std::string path = dir.Write("iwads.zip", Build({{"doom2.wad", data, 8}}).bytes);
+    const std::string path = dir.Write("iwads.zip", BuildZip({{"doom2.wad", data, 8}}).bytes);
     FileSource source(wxString::FromUTF8(path));
     ASSERT_TRUE(source.IsOpened());
     const ZipListing listing = ReadZip(source);
@@ -368,13 +177,13 @@ TEST(ReadZip, ReadsThroughAFile)
 
 TEST(ReadZip, ListsAtMostMaxWadsAndCountsTheRest)
 {
-    std::vector<Member> members;
+    std::vector<TestZipMember> members;
     for (int i = 0; i < 5; ++i)
         members.push_back({"w" + std::to_string(i) + ".wad", "wad " + std::to_string(i), 8});
     members.push_back({"notes.txt", "text", 8});
     ZipLimits limits;
     limits.maxWads = 3;
-    const ZipListing listing = Read(Build(members).bytes, limits);
+    const ZipListing listing = Read(BuildZip(members).bytes, limits);
     ASSERT_TRUE(listing.readable) << listing.problem;
     EXPECT_EQ(listing.entries, 6u);
     EXPECT_EQ(Names(listing), (std::vector<std::string>{"w0.wad", "w1.wad", "w2.wad"}));
@@ -384,7 +193,7 @@ TEST(ReadZip, ListsAtMostMaxWadsAndCountsTheRest)
 
 TEST(ReadZip, ArchiveWithoutMembersIsReadable)
 {
-    const ZipListing listing = Read(Build({}).bytes);
+    const ZipListing listing = Read(BuildZip({}).bytes);
     EXPECT_TRUE(listing.readable) << listing.problem;
     EXPECT_EQ(listing.entries, 0u);
     EXPECT_TRUE(listing.wads.empty());
@@ -416,10 +225,10 @@ TEST(ReadZip, DecodesNamesAsUtf8OrCodePage437)
         {"\xED\xA0\x80.wad", utf8, L"\u03C6\u00E1\u00C7.wad"},
         {"\xE2\x80.wad", utf8, L"\u0393\u00C7.wad"},
     };
-    std::vector<Member> members;
+    std::vector<TestZipMember> members;
     for (const Case& c : cases)
         members.push_back({c.stored, "x", 8, c.flags});
-    const ZipListing listing = Read(Build(members).bytes);
+    const ZipListing listing = Read(BuildZip(members).bytes);
     ASSERT_EQ(listing.wads.size(), std::size(cases)) << listing.problem;
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(listing.wads[i].name, wxString(cases[i].name)) << "case " << i;
@@ -432,7 +241,7 @@ TEST(ReadZip, KeepsANulInANameWhole)
     const std::string stored("Doom II 1.9 is a known release\0.wad", 35);
     for (const uint16_t flags : {uint16_t(0), uint16_t(1u << 11)})
     {
-        const ZipListing listing = Read(Build({{stored, "x", 8, flags}}).bytes);
+        const ZipListing listing = Read(BuildZip({{stored, "x", 8, flags}}).bytes);
         ASSERT_EQ(listing.wads.size(), 1u) << listing.problem;
         EXPECT_EQ(listing.wads[0].name, wxString(L"Doom II 1.9 is a known release\0.wad", 35)) << flags;
     }
@@ -442,7 +251,7 @@ TEST(ReadZip, KeepsANulInANameWhole)
 
 TEST(ReadZip, FindsTheEndRecordBehindAComment)
 {
-    const std::vector<Member> members = {{"doom.wad", "IWAD", 8}};
+    const std::vector<TestZipMember> members = {{"doom.wad", "IWAD", 8}};
     // Runs of bytes in the comment that look like end records: one of an empty
     // archive, which would list nothing, and one whose comment would run past
     // the end of the file.
@@ -458,7 +267,7 @@ TEST(ReadZip, FindsTheEndRecordBehindAComment)
     for (const std::string& comment : comments)
     {
         SCOPED_TRACE(comment.size());
-        const ZipListing listing = Read(Build(members, comment).bytes);
+        const ZipListing listing = Read(BuildZip(members, comment).bytes);
         ASSERT_TRUE(listing.readable) << listing.problem;
         ASSERT_EQ(Names(listing), std::vector<std::string>{"doom.wad"});
         EXPECT_FALSE(listing.wads[0].md5.empty());
@@ -467,7 +276,7 @@ TEST(ReadZip, FindsTheEndRecordBehindAComment)
 
 TEST(ReadZip, AcceptsBytesAppendedAfterTheArchive)
 {
-    const std::string bytes = Build({{"doom.wad", "IWAD", 8}}).bytes + std::string(100, '\0');
+    const std::string bytes = BuildZip({{"doom.wad", "IWAD", 8}}).bytes + std::string(100, '\0');
     const ZipListing listing = Read(bytes);
     ASSERT_TRUE(listing.readable) << listing.problem;
     EXPECT_EQ(Names(listing), std::vector<std::string>{"doom.wad"});
@@ -475,9 +284,9 @@ TEST(ReadZip, AcceptsBytesAppendedAfterTheArchive)
 
 TEST(ReadZip, Zip64ArchiveIsRead)
 {
-    const std::vector<Member> members = {
+    const std::vector<TestZipMember> members = {
         {"doom.wad", Lumps(100000), 8}, {"doom2.wad", Noise(70000, 9), 0}, {"readme.txt", "text", 8}};
-    const Archive archive = Build(members, "zip64", true);
+    const TestZip archive = BuildZip(members, "zip64", true);
     const ZipListing listing = Read(archive.bytes);
     ASSERT_TRUE(listing.readable) << listing.problem;
     EXPECT_EQ(listing.entries, 3u);
@@ -493,14 +302,14 @@ TEST(ReadZip, Zip64ArchiveIsRead)
 // Archives whose directory can't be read: nothing is listed, and the problem says why.
 TEST(ReadZip, UnreadableArchivesSayWhy)
 {
-    const std::vector<Member> members = {{"doom.wad", Lumps(3000), 8}, {"doom2.wad", "IWAD", 0}};
-    const Archive plain = Build(members);
-    const Archive zip64 = Build(members, "", true);
+    const std::vector<TestZipMember> members = {{"doom.wad", Lumps(3000), 8}, {"doom2.wad", "IWAD", 0}};
+    const TestZip plain = BuildZip(members);
+    const TestZip zip64 = BuildZip(members, "", true);
     const std::string noDirectory = "no central directory: the archive is damaged or cut short";
     struct Case
     {
         const char* label;
-        const Archive& archive;
+        const TestZip& archive;
         std::function<void(std::string&)> damage;
         std::string problem; // what the problem starts with
         uint64_t directoryLimit;
@@ -568,9 +377,9 @@ TEST(ReadZip, UnreadableArchivesSayWhy)
 TEST(ReadZip, SixteenBitEntryCountMayWrap)
 {
     // Tools without zip64 write the count modulo 65536: 65538 entries as 2.
-    std::vector<Member> members(65537, Member{"", "", 0});
+    std::vector<TestZipMember> members(65537, TestZipMember{"", "", 0});
     members.push_back({"last.wad", "IWAD", 0});
-    const Archive archive = Build(members);
+    const TestZip archive = BuildZip(members);
     ZipListing listing = Read(archive.bytes);
     ASSERT_TRUE(listing.readable) << listing.problem;
     EXPECT_EQ(listing.entries, 65538u);
@@ -592,8 +401,8 @@ TEST(ReadZip, MembersThatCantBeDigestedSayWhy)
     struct Case
     {
         const char* label;
-        Member member;
-        std::function<void(Archive&)> damage; // applied to the first member
+        TestZipMember member;
+        std::function<void(TestZip&)> damage; // applied to the first member
         std::string problem;                  // part of the member's problem
         bool zip64;
         uint64_t maxMemberSize;
@@ -618,73 +427,73 @@ TEST(ReadZip, MembersThatCantBeDigestedSayWhy)
         {"over a limit in KiB", {"doom.wad", data, 0}, nullptr, "larger than 1 KiB", false, 1024},
         {"over 2 GiB by zip64",
          {"doom.wad", data, 8},
-         [](Archive& a) { Set64(a.bytes, a.central[0] + 46 + 8 + 4, uint64_t(5) << 30); },
+         [](TestZip& a) { Set64(a.bytes, a.central[0] + 46 + 8 + 4, uint64_t(5) << 30); },
          "larger than 2 GiB",
          true,
          noLimit},
         {"CRC-32 differs",
          {"doom.wad", data, 8},
-         [](Archive& a) { Set32(a.bytes, a.central[0] + 16, 1234); },
+         [](TestZip& a) { Set32(a.bytes, a.central[0] + 16, 1234); },
          "damaged (CRC-32 mismatch)",
          false,
          noLimit},
         {"CRC-32 differs, stored",
          {"doom.wad", data, 0},
-         [](Archive& a) { a.bytes[a.data[0] + 20000] ^= 0x01; },
+         [](TestZip& a) { a.bytes[a.data[0] + 20000] ^= 0x01; },
          "damaged (CRC-32 mismatch)",
          false,
          noLimit},
         {"invalid deflate block",
          {"doom.wad", data, 8},
-         [](Archive& a) { a.bytes[a.data[0]] = char(0xFF); },
+         [](TestZip& a) { a.bytes[a.data[0]] = char(0xFF); },
          "damaged (deflate data error)",
          false,
          noLimit},
         {"flipped byte in deflate data",
          {"doom.wad", data, 8},
-         [](Archive& a) { a.bytes[a.data[0] + a.packed[0] / 2] ^= 0x5A; },
+         [](TestZip& a) { a.bytes[a.data[0] + a.packed[0] / 2] ^= 0x5A; },
          "damaged (",
          false,
          noLimit},
         {"inflates past its declared size",
          {"doom.wad", data, 8},
-         [](Archive& a) { Set32(a.bytes, a.central[0] + 24, 1000); },
+         [](TestZip& a) { Set32(a.bytes, a.central[0] + 24, 1000); },
          "longer than its declared size",
          false,
          noLimit},
         {"inflates short of its declared size",
          {"doom.wad", data, 8},
-         [&](Archive& a) { Set32(a.bytes, a.central[0] + 24, uint32_t(data.size() + 1)); },
+         [&](TestZip& a) { Set32(a.bytes, a.central[0] + 24, uint32_t(data.size() + 1)); },
          "ends short: 40000 of 40001 bytes",
          false,
          noLimit},
         {"deflate data cut short",
          {"doom.wad", data, 8},
-         [](Archive& a) { Set32(a.bytes, a.central[0] + 20, uint32_t(a.packed[0] / 2)); },
+         [](TestZip& a) { Set32(a.bytes, a.central[0] + 20, uint32_t(a.packed[0] / 2)); },
          "ends early",
          false,
          noLimit},
         {"stored sizes differ",
          {"doom.wad", data, 0},
-         [](Archive& a) { Set32(a.bytes, a.central[0] + 20, 10); },
+         [](TestZip& a) { Set32(a.bytes, a.central[0] + 20, 10); },
          "two sizes differ",
          false,
          noLimit},
         {"no local header there",
          {"doom.wad", data, 8},
-         [](Archive& a) { Set32(a.bytes, a.central[0] + 42, 7); },
+         [](TestZip& a) { Set32(a.bytes, a.central[0] + 42, 7); },
          "no local header",
          false,
          noLimit},
         {"local header offset past the end",
          {"doom.wad", data, 8},
-         [](Archive& a) { Set32(a.bytes, a.central[0] + 42, 0xFFFFFFF0); },
+         [](TestZip& a) { Set32(a.bytes, a.central[0] + 42, 0xFFFFFFF0); },
          "no local header",
          false,
          noLimit},
         {"local extra runs past the end",
          {"doom.wad", data, 8},
-         [](Archive& a)
+         [](TestZip& a)
          {
              Set16(a.bytes, a.local[0] + 26, 0xFFFF);
              Set16(a.bytes, a.local[0] + 28, 0xFFFF);
@@ -694,25 +503,25 @@ TEST(ReadZip, MembersThatCantBeDigestedSayWhy)
          noLimit},
         {"packed size past the end",
          {"doom.wad", data, 8},
-         [](Archive& a) { Set32(a.bytes, a.central[0] + 20, 0xFFFFFF00); },
+         [](TestZip& a) { Set32(a.bytes, a.central[0] + 20, 0xFFFFFF00); },
          "runs past the end",
          false,
          noLimit},
         {"zip64 marker without the field",
          {"doom.wad", data, 8},
-         [](Archive& a) { Set32(a.bytes, a.central[0] + 24, 0xFFFFFFFF); },
+         [](TestZip& a) { Set32(a.bytes, a.central[0] + 24, 0xFFFFFFFF); },
          "zip64 sizes are missing",
          false,
          noLimit},
         {"zip64 field too short",
          {"doom.wad", data, 8},
-         [](Archive& a) { Set16(a.bytes, a.central[0] + 46 + 8 + 2, 16); },
+         [](TestZip& a) { Set16(a.bytes, a.central[0] + 46 + 8 + 2, 16); },
          "zip64 sizes are missing",
          true,
          noLimit},
         {"zip64 offset wrong",
          {"doom.wad", data, 8},
-         [](Archive& a) { Set64(a.bytes, a.central[0] + 46 + 8 + 20, uint64_t(1) << 40); },
+         [](TestZip& a) { Set64(a.bytes, a.central[0] + 46 + 8 + 20, uint64_t(1) << 40); },
          "no local header",
          true,
          noLimit},
@@ -722,7 +531,7 @@ TEST(ReadZip, MembersThatCantBeDigestedSayWhy)
         SCOPED_TRACE(c.label);
         // A healthy member after the damaged one is still read.
         const std::string sibling = "the next member";
-        Archive archive = Build({c.member, {"doom2.wad", sibling, 8}}, "", c.zip64);
+        TestZip archive = BuildZip({c.member, {"doom2.wad", sibling, 8}}, "", c.zip64);
         if (c.damage)
             c.damage(archive);
         ZipLimits limits;
@@ -744,7 +553,8 @@ TEST(ReadZip, MembersSharingTheirBytesAreReadOnce)
     // Directory entries pointing into another member's bytes: each would
     // inflate the same data again.
     const std::string data = Lumps(50000);
-    const Archive archive = Build({{"doom.wad", data, 8}, {"doom2.wad", "IWAD", 8}, {"tnt.wad", "IWAD", 8}});
+    const TestZip archive =
+        BuildZip({{"doom.wad", data, 8}, {"doom2.wad", "IWAD", 8}, {"tnt.wad", "IWAD", 8}});
     std::string bytes = archive.bytes;
     // The first member's packed size reaches into the second's local header;
     // inflating stops at the end of its deflate data all the same.
@@ -765,7 +575,7 @@ TEST(ReadZip, MemberAtTheSizeLimitIsRead)
     const std::string data = Lumps(4096);
     ZipLimits limits;
     limits.maxMemberSize = data.size();
-    const ZipListing listing = Read(Build({{"doom.wad", data, 8}}).bytes, limits);
+    const ZipListing listing = Read(BuildZip({{"doom.wad", data, 8}}).bytes, limits);
     ASSERT_EQ(listing.wads.size(), 1u) << listing.problem;
     EXPECT_EQ(listing.wads[0].md5.utf8_string(), Md5(data));
 }
@@ -800,7 +610,7 @@ TEST(ReadZip, FailedReadsAreReportedNotDigested)
     {
         SCOPED_TRACE(method);
         // Large enough that the failing range lies before the end that is searched for the end record.
-        const Archive archive = Build({{"doom.wad", Noise(200000, 5), method}});
+        const TestZip archive = BuildZip({{"doom.wad", Noise(200000, 5), method}});
         FailingSource source(archive.bytes, archive.data[0] + 50000, archive.data[0] + 60000);
         const ZipListing listing = ReadZip(source);
         ASSERT_EQ(listing.wads.size(), 1u) << listing.problem;
@@ -808,7 +618,7 @@ TEST(ReadZip, FailedReadsAreReportedNotDigested)
         EXPECT_TRUE(listing.wads[0].md5.empty());
     }
     // A directory that can't be read is no directory.
-    const Archive archive = Build({{"doom.wad", "IWAD", 8}});
+    const TestZip archive = BuildZip({{"doom.wad", "IWAD", 8}});
     FailingSource source(archive.bytes, archive.directory + 10, archive.bytes.size());
     EXPECT_FALSE(ReadZip(source).readable);
 }
@@ -825,7 +635,7 @@ TEST(ReadZip, SurvivesEveryByteChangedAndEveryCut)
     for (bool zip64 : {false, true})
     {
         const std::string bytes =
-            Build({{"a.wad", Lumps(600), 8}, {"b.WAD", "stored IWAD", 0}, {"c.wad", "", 8}}, "hi", zip64)
+            BuildZip({{"a.wad", Lumps(600), 8}, {"b.WAD", "stored IWAD", 0}, {"c.wad", "", 8}}, "hi", zip64)
                 .bytes;
         for (size_t cut = 0; cut < bytes.size(); ++cut)
             ExpectConsistent(Read(bytes.substr(0, cut), limits), limits);
@@ -878,11 +688,11 @@ TEST(ReadZip, MemberDeclaredToGrowOverAThousandTimesIsNotInflated)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.size) + " bytes packed in " + std::to_string(c.packed));
-        Member member{"DOOM2.WAD", std::string(c.size, '\0'), 8};
+        TestZipMember member{"DOOM2.WAD", std::string(c.size, '\0'), 8};
         const size_t deflated = Deflate(member.data).size();
         ASSERT_LE(deflated, c.packed);
         member.packedTail.assign(c.packed - deflated, 'x');
-        const Archive archive = Build({member});
+        const TestZip archive = BuildZip({member});
         ASSERT_EQ(archive.packed[0], c.packed);
         size_t blocks;
         const ZipListing listing = ReadCounting(archive.bytes, blocks);
@@ -925,11 +735,11 @@ TEST(ReadZip, MemberInflatesNoFurtherThanItsDeclaredSize)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
-        Member member{"DOOM2.WAD", zeros, 8};
+        TestZipMember member{"DOOM2.WAD", zeros, 8};
         const size_t deflated = Deflate(zeros).size();
         ASSERT_LE(deflated, c.packed);
         member.packedTail.assign(c.packed - deflated, 'x');
-        Archive archive = Build({member});
+        TestZip archive = BuildZip({member});
         Set32(archive.bytes, archive.central[0] + 24, uint32_t(c.size));
         size_t blocks;
         const ZipListing listing = ReadCounting(archive.bytes, blocks);
@@ -942,9 +752,9 @@ TEST(ReadZip, MemberInflatesNoFurtherThanItsDeclaredSize)
 
 TEST(ReadZip, MemberNamedInTheDiagnosisBesideAnHonestOne)
 {
-    Member bomb{"DOOM2.WAD", std::string(1 << 20, '\0'), 8};
+    TestZipMember bomb{"DOOM2.WAD", std::string(1 << 20, '\0'), 8};
     const std::string honest = Lumps(300000);
-    const Archive archive = Build({bomb, {"DOOM.WAD", honest, 8}});
+    const TestZip archive = BuildZip({bomb, {"DOOM.WAD", honest, 8}});
     MemorySource source(archive.bytes.data(), archive.bytes.size());
     const FileFacts facts = ReadFileFacts(source);
     const std::vector<GameEntry> games = {{"Doom", {{"1.9", wxString(Md5(honest)).Lower()}}}};
@@ -958,7 +768,7 @@ TEST(ReadZip, MemberNamedInTheDiagnosisBesideAnHonestOne)
 TEST(ReadZip, CallbackMayStopTheReading)
 {
     const std::string data = Lumps(1 << 20);
-    const Archive archive = Build({{"a.wad", data, 8}, {"b.wad", data, 0}, {"c.wad", "small", 8}});
+    const TestZip archive = BuildZip({{"a.wad", data, 8}, {"b.wad", data, 0}, {"c.wad", "small", 8}});
     MemorySource source(archive.bytes.data(), archive.bytes.size());
     size_t blocks = 0;
     const ZipListing listing = ReadZip(source, ZipLimits(), [&] { return ++blocks < 3; });
