@@ -112,8 +112,10 @@ echo
 echo "== 3. Check to the diagnosis box on an unknown 100 MiB WAD, against the digest alone, under Xvfb, $runs runs =="
 # A sound WAD of the usual layout (data, then the directory at the end) with
 # a game's base lumps, 32 maps and random data: no release, so the box comes.
-python3 - "$tmp/unknown.wad" <<'PY'
-import os, struct, sys
+python3 - "$tmp/unknown.wad" "$root/tests/support" <<'PY'
+import os, sys
+sys.path.insert(0, sys.argv[2])
+from wad_builder import wad
 lumps = [("PLAYPAL", os.urandom(10752)), ("COLORMAP", os.urandom(8704)), ("TITLEPIC", os.urandom(68168))]
 for n in range(1, 33):
     lumps.append(("MAP%02d" % n, b""))
@@ -122,14 +124,7 @@ chunk = 64 * 1024
 while sum(len(d) for _, d in lumps) < 100 * 1024 * 1024:
     lumps.append(("D%06d" % len(lumps), os.urandom(chunk)))
 with open(sys.argv[1], "wb") as f:
-    data_size = sum(len(d) for _, d in lumps)
-    f.write(struct.pack("<4sii", b"IWAD", len(lumps), 12 + data_size))
-    pos, entries = 12, b""
-    for name, data in lumps:
-        f.write(data)
-        entries += struct.pack("<ii8s", pos, len(data), name.encode())
-        pos += len(data)
-    f.write(entries)
+    f.write(wad(b"IWAD", lumps))
 PY
 cat "$tmp/unknown.wad" >/dev/null
 cp "$root/data/hashes.ini" "$tmp/hashes.ini"

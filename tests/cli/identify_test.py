@@ -21,8 +21,8 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import store_install  # noqa: E402
-from store_install import map_lumps, wad, zipped  # noqa: E402
-from hostile_text import HOSTILE, hash_list, raw_control, raw_zip  # noqa: E402
+from hostile_text import HOSTILE, hash_list, raw_control  # noqa: E402
+from wad_builder import map_lumps, raw_zip, wad, zipped  # noqa: E402
 
 PROGRAM, BUNDLED, REAL = (os.path.abspath(a) for a in sys.argv[1:4])
 del sys.argv[1:4]
@@ -90,7 +90,7 @@ class Identify(unittest.TestCase):
         self.write("wads/readme.txt", b"hello")
         self.write("wads/cut.wad", DOOM[:10])
         self.write("wads/engine.kpf", store_install.kpf())
-        self.write("wads/zipped.zip", zipped({"DOOM.WAD": DOOM}))
+        self.write("wads/zipped.zip", zipped([("DOOM.WAD", DOOM)]))
         cases = [
             # arguments, expected rows (status, start of description, path), exit status
             (["wads/doom.wad"], [("OK", "Doom 1.9", "wads/doom.wad")], 0),

@@ -4,7 +4,6 @@ key and Check is pressed with real X input (xdotool). What shows on screen
 tells the verdict: a known file shows no box titled "Corvane", an unknown one
 shows one. Screenshots of each case are kept as artefacts."""
 import os
-import struct
 import subprocess
 import sys
 import tempfile
@@ -12,6 +11,9 @@ import time
 import unittest
 
 import x11
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from wad_builder import maps, wad  # noqa: E402
 
 CORVANE = os.path.abspath(sys.argv.pop(1))
 ARTIFACTS = os.path.abspath(sys.argv.pop(1))
@@ -161,17 +163,7 @@ class DiagnosisAsAUser(UserSession):
         self.expect_box(self.write("freedoom2.wad", data[: len(data) // 2]), "diagnosis-cut-short.png")
 
     def test_mod_with_two_maps(self):
-        lumps = []
-        for marker in ("MAP01", "MAP02"):
-            lumps.append((marker, b""))
-            lumps += [(name, b"m" * 14) for name in ("THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS")]
-        data = b"".join(d for _, d in lumps)
-        entries, pos = b"", 12
-        for name, d in lumps:
-            entries += struct.pack("<ii8s", pos, len(d), name.encode())
-            pos += len(d)
-        wad = struct.pack("<4sii", b"PWAD", len(lumps), 12 + len(data)) + data + entries
-        self.expect_box(self.write("mymod.wad", wad), "diagnosis-mod.png")
+        self.expect_box(self.write("mymod.wad", wad(b"PWAD", maps(["MAP01", "MAP02"]))), "diagnosis-mod.png")
 
 
 if __name__ == "__main__":

@@ -2,8 +2,6 @@
 hash list or a Steam file, and what corvane-identify must show of it; shared
 by the tests of the Linux and the Windows program."""
 import re
-import struct
-import zlib
 
 # (what, the bytes, as they are shown, as they are shown where they were
 # decoded as Latin-1 (a list that isn't UTF-8: "list") or as code page 437 (a
@@ -33,19 +31,6 @@ def raw_control(text):
         return "a byte that isn't UTF-8 (%s)" % e
     found = CONTROL.search(decoded)
     return found and "%r at %d" % (found.group(), found.start())
-
-
-def raw_zip(members):
-    """A zip of stored members whose names are any bytes, with the UTF-8 flag
-    set (zipfile cuts a name at its NUL)."""
-    data, directory = b"", b""
-    for name, content in members:
-        crc = zlib.crc32(content)
-        fields = (0x800, 0, 0, 0, crc, len(content), len(content), len(name))
-        directory += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, *fields, 0, 0, 0, 0, 0, len(data)) + name
-        data += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, *fields, 0) + name + content
-    return data + directory + struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(members), len(members), len(directory),
-                                          len(data), 0)
 
 
 def hash_list(game, label, md5):

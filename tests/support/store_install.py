@@ -3,33 +3,13 @@ Linux and under Wine: a Steam library holding DOOM + DOOM II as the 2024
 re-release lays it out (the DOS files in base/ and its subfolders, the new
 ones in rerelease/), with small crafted WADs that LIST names as IWADs and as
 official add-ons (with "for"), other files a store puts beside them, and a
-.kpf archive (a zip) with no WAD inside. Also the builders of small WADs and
-zips that the tests of corvane-identify share."""
+.kpf archive (a zip) with no WAD inside."""
 import hashlib
-import io
-import struct
-import zipfile
+
+from wad_builder import maps, wad, zipped
 
 APP_ID = "2280"
 GAME_FOLDER = "Ultimate Doom"
-
-
-def wad(ident, lumps):
-    """A WAD as the usual tools write it: header, lump data, directory."""
-    data, entries, pos = b"", b"", 12
-    for name, content in lumps:
-        entries += struct.pack("<ii8s", pos, len(content), name.encode())
-        data += content
-        pos += len(content)
-    return struct.pack("<4sii", ident, len(lumps), 12 + len(data)) + data + entries
-
-
-def map_lumps(marker):
-    return [(marker, b"")] + [(n, b"m" * 8) for n in ("THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS")]
-
-
-def maps(markers):
-    return [lump for marker in markers for lump in map_lumps(marker)]
 
 
 def episode(e, count=9):
@@ -61,19 +41,10 @@ FILES = [
 ]
 
 
-def zipped(members):
-    """A zip archive of the members (name: bytes), deflated."""
-    buffer = io.BytesIO()
-    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
-        for name, data in members.items():
-            z.writestr(name, data)
-    return buffer.getvalue()
-
-
 def kpf():
     """An archive of the engine's resources: a zip without a WAD."""
-    return zipped({"graphics/title.png": b"\x89PNG\r\n\x1a\n" + b"\0" * 64,
-                   "shaders/main.glsl": b"void main() {}\n"})
+    return zipped([("graphics/title.png", b"\x89PNG\r\n\x1a\n" + b"\0" * 64),
+                   ("shaders/main.glsl", b"void main() {}\n")])
 
 
 # Beside them, nothing a player must check.

@@ -19,7 +19,8 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import store_install  # noqa: E402
-from hostile_text import HOSTILE, hash_list, raw_control, raw_zip  # noqa: E402
+from hostile_text import HOSTILE, hash_list, raw_control  # noqa: E402
+from wad_builder import raw_zip  # noqa: E402
 
 EXE, BUNDLED, REAL = (os.path.abspath(a) for a in sys.argv[1:4])
 del sys.argv[1:4]
