@@ -1,7 +1,11 @@
 """corvane-identify end to end: each case makes files in a fresh folder, runs
-the built program with arguments, and checks its lines and exit status.
+the built program with arguments, and checks its lines, its JSON and its exit
+status. The same cases run the Linux program and, with --wine, the Windows
+one under Wine (wine.sh runs it in the tests' own prefix). How the Windows
+program differs is said once, by UnderWine below; a case about what only one
+system has says which.
 
-    identify_test.py CORVANE_IDENTIFY BUNDLED_HASHES_INI REAL_IWADS_DIR
+    identify_test.py [--wine WINE_SH] CORVANE_IDENTIFY BUNDLED_HASHES_INI REAL_IWADS_DIR
 """
 import base64
 import hashlib
@@ -12,7 +16,6 @@ import re
 import shutil
 import signal
 import socket
-import struct
 import subprocess
 import sys
 import tempfile
@@ -22,15 +25,82 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import store_install  # noqa: E402
 from hostile_text import HOSTILE, hash_list, raw_control  # noqa: E402
-from wad_builder import map_lumps, raw_zip, wad, zipped  # noqa: E402
+from wad_builder import maps, raw_zip, wad, zipped  # noqa: E402
 
+WINE_SH = None
+if sys.argv[1:2] == ["--wine"]:
+    WINE_SH = os.path.abspath(sys.argv[2])
+    del sys.argv[1:3]
 PROGRAM, BUNDLED, REAL = (os.path.abspath(a) for a in sys.argv[1:4])
 del sys.argv[1:4]
 FREEDOOM2 = os.path.join(REAL, "freedoom2.wad")
 
+
+class Native:
+    """The Linux program, run as it is."""
+    wine = False
+    line_end = "\n"
+    path_separator = ":"  # of DOOMWADPATH
+
+    def command(self, program, args):
+        return [program] + list(args)
+
+    def path(self, path):
+        """A path as the program takes it and shows it."""
+        return path
+
+    def text(self, out):
+        """Standard output or error with its lines ending in \\n."""
+        return out
+
+
+class UnderWine(Native):
+    """The Windows program under Wine: paths are Windows paths (Wine maps the
+    Linux root to drive Z:) and lines end in CR LF."""
+    wine = True
+    line_end = "\r\n"
+    path_separator = ";"
+
+    def command(self, program, args):
+        return [WINE_SH, program] + list(args)
+
+    def path(self, path):
+        return ("Z:" if os.path.isabs(path) else "") + path.replace("/", "\\")
+
+    def text(self, out):
+        return out.replace(b"\r\n", b"\n") if isinstance(out, bytes) else out.replace("\r\n", "\n")
+
+
+RUN = UnderWine() if WINE_SH else Native()
+
+
+def unix_only(why):
+    return unittest.skipIf(RUN.wine, "Unix only: " + why)
+
+
+def windows_only(why):
+    return unittest.skipUnless(RUN.wine, "Windows only: " + why)
+
+
+def run(args, program=None, user=None, **popen):
+    """The program with these arguments, as RUN runs it; as another user
+    where one is named (Unix)."""
+    command = RUN.command(program or PROGRAM, args)
+    if user:
+        command = ["setpriv", "--reuid=" + user, "--regid=nogroup", "--clear-groups"] + command
+    popen.setdefault("stdin", subprocess.DEVNULL)
+    popen.setdefault("stdout", subprocess.PIPE)
+    popen.setdefault("stderr", subprocess.PIPE)
+    popen.setdefault("timeout", 300)
+    return subprocess.run(command, **popen)
+
+
 # A small list: the digests of three made-up WADs, one with its size.
-DOOM = b"IWAD" + struct.pack("<ii", 0, 12)  # a WAD with no lumps
-HERETIC = b"PWAD" + struct.pack("<ii", 0, 12) + b"heretic"
+DOOM = wad(b"IWAD", [])  # a WAD with no lumps
+HERETIC = wad(b"PWAD", []) + b"heretic"
+# Beyond ASCII, as a folder's name: reached through the wide command line and
+# environment on Windows.
+NON_ASCII = "Ελληνικά 中文"
 LIST = """[Main]
 numsections=2
 section0=Doom
@@ -47,7 +117,7 @@ hash0=%s
 """ % (hashlib.md5(DOOM).hexdigest(), len(DOOM), hashlib.md5(HERETIC).hexdigest())
 
 
-MOD = wad(b"PWAD", map_lumps("MAP01") + map_lumps("MAP02"))
+MOD = wad(b"PWAD", maps(["MAP01", "MAP02"]))
 
 
 class Identify(unittest.TestCase):
@@ -66,13 +136,9 @@ class Identify(unittest.TestCase):
         return path
 
     def run_it(self, *args, cwd=None, env=None, user=None):
-        command = [PROGRAM] + list(args)
-        if user:
-            command = ["setpriv", "--reuid=" + user, "--regid=nogroup", "--clear-groups"] + command
-        full_env = dict(os.environ, **(env or {}))
-        done = subprocess.run(command, cwd=cwd or self.dir, env=full_env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
-        return done.returncode, done.stdout.decode("utf-8", "surrogateescape"), done.stderr.decode()
+        done = run(args, user=user, cwd=cwd or self.dir, env=dict(os.environ, **(env or {})))
+        return (done.returncode, RUN.text(done.stdout.decode("utf-8", "surrogateescape")),
+                RUN.text(done.stderr.decode()))
 
     def lines(self, out):
         """(status, description, path) of each text line."""
@@ -91,6 +157,9 @@ class Identify(unittest.TestCase):
         self.write("wads/cut.wad", DOOM[:10])
         self.write("wads/engine.kpf", store_install.kpf())
         self.write("wads/zipped.zip", zipped([("DOOM.WAD", DOOM)]))
+        self.write("mixed/mod.wad", MOD)
+        self.write("mixed/%s/doom.wad" % NON_ASCII, DOOM)
+        greek = os.path.join(self.dir, "mixed", NON_ASCII)
         cases = [
             # arguments, expected rows (status, start of description, path), exit status
             (["wads/doom.wad"], [("OK", "Doom 1.9", "wads/doom.wad")], 0),
@@ -114,22 +183,32 @@ class Identify(unittest.TestCase):
             (["wads/doom.wad", "./wads/doom.wad"], [("OK", "Doom 1.9", "wads/doom.wad")], 0),
             (["wads/none.wad"], [], 2),
             (["wads/none.wad", "wads/doom.wad"], [("OK", "Doom 1.9", "wads/doom.wad")], 2),
+            # A folder named beyond ASCII, by its whole path.
+            ([greek], [("OK", "Doom 1.9", os.path.join(greek, "doom.wad"))], 0),
+            # In path order: the folder named beyond ASCII after mod.wad.
+            (["mixed"], [("NOT VALID", "mod (PWAD)", "mixed/mod.wad"),
+                         ("OK", "Doom 1.9", "mixed/%s/doom.wad" % NON_ASCII)], 1),
+            # Following links changes nothing in a tree without links.
+            (["--follow", "mixed"], [("NOT VALID", "mod (PWAD)", "mixed/mod.wad"),
+                                     ("OK", "Doom 1.9", "mixed/%s/doom.wad" % NON_ASCII)], 1),
+            (["-L", "wads/mod.wad"], [("NOT VALID", "mod (PWAD) for Doom II", "wads/mod.wad")], 1),
+            (["--frobnicate"], [], 2),
         ]
         for args, rows, status in cases:
             with self.subTest(args=args):
-                code, out, err = self.run_it(*args)
+                code, out, err = self.run_it(*[RUN.path(a) for a in args])
                 self.assertEqual(code, status, out + err)
                 got = self.lines(out)
                 self.assertEqual(len(got), len(rows), out)
                 for (s, d, p), (gs, gd, gp) in zip(rows, got):
-                    self.assertEqual((gs, gp), (s, p), out)
+                    self.assertEqual((gs, gp), (s, RUN.path(p)), out)
                     self.assertTrue(gd.startswith(d), "%r does not start with %r" % (gd, d))
-                if status == 2:
-                    self.assertIn("wads/none.wad: No such file or directory", err)
+                if "wads/none.wad" in args:
+                    self.assertIn(RUN.path("wads/none.wad") + ": No such file or directory", err)
 
     def test_known_add_on_is_ok_and_says_what_it_needs(self):
-        nerve = wad(b"PWAD", [("NERVE", b"n" * 9)] + map_lumps("MAP01"))
-        twice = wad(b"PWAD", [("TWICE", b"t" * 9)] + map_lumps("MAP01"))
+        nerve = wad(b"PWAD", [("NERVE", b"n" * 9)] + maps(["MAP01"]))
+        twice = wad(b"PWAD", [("TWICE", b"t" * 9)] + maps(["MAP01"]))
         md5 = hashlib.md5
         self.write("addons.ini", ("[Main]\nnumsections=4\nsection0=Doom II\nsection1=No Rest for the Living\n"
                                   "section2=Master Levels\nsection3=Doom II Copy\n"
@@ -214,6 +293,19 @@ class Identify(unittest.TestCase):
         # Paths keep their place among the options whatever POSIXLY_CORRECT says.
         code, out, _ = self.run_it("wads/doom.wad", "--digest", env={"POSIXLY_CORRECT": "1"})
         self.assertEqual((code, out), (0, "%s  wads/doom.wad\n" % hashlib.md5(DOOM).hexdigest()))
+        self.write("mod.wad", MOD)
+        digest = "%s  mod.wad\n" % hashlib.md5(MOD).hexdigest()
+        self.assertEqual(self.run_it("-Lj1", "--di", "mod.wad")[:2], (1, digest))
+        self.assertEqual(self.run_it("mod.wad", "--dig", env={"POSIXLY_CORRECT": "1"})[:2], (1, digest))
+
+    def test_option_value_beyond_ascii(self):
+        # After an abbreviated name; on Windows from the wide command line.
+        self.write("%s lists/list.ini" % NON_ASCII, LIST.encode())
+        self.write("%s/doom.wad" % NON_ASCII, DOOM)
+        code, out, err = self.run_it("--li=" + RUN.path(os.path.join(self.dir, NON_ASCII + " lists", "list.ini")),
+                                     "--js", RUN.path(NON_ASCII + "/doom.wad"))
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual([o["status"] for o in json.loads(out)], ["ok"])
 
     def test_help_and_version(self):
         code, out, _ = self.run_it("--help")
@@ -229,6 +321,7 @@ class Identify(unittest.TestCase):
         self.assertEqual(code, 0, out)
         self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "-n.wad")])
 
+    @unix_only("a file name with a line break")
     def test_name_with_a_line_break_stays_on_one_line(self):
         self.write("a\nb.wad", DOOM)
         code, out, _ = self.run_it("a\nb.wad")
@@ -236,6 +329,7 @@ class Identify(unittest.TestCase):
         self.assertEqual(out.count("\n"), 1, out)
         self.assertIn("a\\nb.wad", out)
 
+    @unix_only("FIFOs, sockets and /dev/zero")
     def test_special_files_are_refused_without_hanging(self):
         fifo = os.path.join(self.dir, "fifo.wad")
         os.mkfifo(fifo)
@@ -255,6 +349,7 @@ class Identify(unittest.TestCase):
         finally:
             sock.close()
 
+    @unix_only("symbolic links")
     def test_link_loop_and_links_to_one_file(self):
         self.write("tree/doom.wad", DOOM)
         os.symlink("..", os.path.join(self.dir, "tree", "up"))
@@ -269,6 +364,7 @@ class Identify(unittest.TestCase):
         self.assertEqual((code, err), (0, working_list_note(self.dir)))
         self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "tree/again.wad")])
 
+    @unix_only("symbolic links")
     def test_links_met_in_a_walk_are_followed_only_when_asked(self):
         self.write("tree/doom.wad", DOOM)
         self.write("outside/mod.wad", MOD)
@@ -306,7 +402,7 @@ class Identify(unittest.TestCase):
         self.assertEqual([r[2] for r in self.lines(out)],
                          ["tree/doom.wad", "tree/mod-link.wad", "tree/out/deeper/heretic.wad"])
 
-    @unittest.skipUnless(os.geteuid() == 0 or True, "")
+    @unix_only("file modes, as another user")
     def test_unreadable_file_is_an_error(self):
         path = self.write("secret.wad", DOOM)
         os.chmod(path, 0)
@@ -320,6 +416,7 @@ class Identify(unittest.TestCase):
         self.assertEqual(code, 2, out + err)
         self.assertIn("secret.wad: Permission denied", err)
 
+    @unix_only("file modes, as another user")
     def test_what_the_walk_cannot_reach_is_an_error(self):
         """Run as another user, as root is let in everywhere; a folder it may
         list but not enter, and one it may not even list."""
@@ -345,6 +442,7 @@ class Identify(unittest.TestCase):
         finally:
             os.chmod(locked, 0o755)
 
+    @unix_only("PATH_MAX and the folders the walk keeps open")
     def test_a_path_longer_than_path_max_is_read(self):
         """A chain of folders far deeper than the walk keeps open, with a
         branch whose own path is already past PATH_MAX."""
@@ -382,6 +480,7 @@ class Identify(unittest.TestCase):
         self.assertEqual((code, err), (1, working_list_note(self.dir)))
         self.assertEqual([(r[0], r[2]) for r in self.lines(out)], [("NOT VALID", deep)])
 
+    @unix_only("100,000 files, more than Wine walks in the test's time")
     def test_many_empty_files(self):
         tree = os.path.join(self.dir, "many")
         for n in range(100):
@@ -395,37 +494,66 @@ class Identify(unittest.TestCase):
         self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "many/99/zz.wad")])
 
     def test_json_parses_and_holds_every_field(self):
-        self.write("doom.wad", DOOM)
+        self.write("%s/doom.wad" % NON_ASCII, DOOM)
         self.write("mod.wad", MOD)
-        bad = os.fsencode(self.dir) + b"/bad\xff name.wad"
-        with open(bad, "wb") as f:
-            f.write(MOD)
-        code, out, err = self.run_it("--json", "doom.wad", "mod.wad", os.fsdecode(bad))
+        greek = RUN.path(NON_ASCII + "/doom.wad")
+        code, out, err = self.run_it("--json", greek, "mod.wad")
         self.assertEqual(code, 1)
-        # The argument is ours, bytes as given: nothing warns that it isn't text.
         self.assertEqual(err, working_list_note(self.dir))
         doc = json.loads(out)
-        self.assertEqual([o["status"] for o in doc], ["ok", "not_valid", "not_valid"])
+        self.assertEqual([o["status"] for o in doc], ["ok", "not_valid"])
         doom = doc[0]
+        self.assertEqual(doom["path"], greek)
         self.assertEqual(doom["md5"], hashlib.md5(DOOM).hexdigest())
         self.assertEqual(doom["sha1"], hashlib.sha1(DOOM).hexdigest())
         self.assertEqual(doom["crc32"], "%08x" % __import__("zlib").crc32(DOOM))
         self.assertEqual((doom["game"], doom["version"], doom["size"]), ("Doom", "1.9", len(DOOM)))
         self.assertEqual(doom["diagnosis"], [])
-        self.assertIn("Maps: MAP01, MAP02 (2 maps).", doc[1]["diagnosis"])
-        # A name that isn't UTF-8: readable text, and the exact bytes beside it.
-        self.assertEqual(doc[2]["path"], os.fsdecode(bad).replace("\udcff", "\ufffd"))
-        self.assertEqual(base64.b64decode(doc[2]["path_base64"]), bad)
         self.assertNotIn("path_base64", doom)
+        self.assertIn("Maps: MAP01, MAP02 (2 maps).", doc[1]["diagnosis"])
         # Nothing at all is still a document.
         code, out, _ = self.run_it("--json", "--", "none.wad")
         self.assertEqual((code, json.loads(out)), (2, []))
+        code, out, _ = self.run_it("--digest", "mod.wad")
+        self.assertEqual(out, "%s  mod.wad\n" % hashlib.md5(MOD).hexdigest())
+
+    @unix_only("a file name that isn't text")
+    def test_json_gives_a_name_that_isnt_utf8_as_its_bytes(self):
+        self.write("mod.wad", MOD)
+        bad = os.fsencode(self.dir) + b"/bad\xff name.wad"
+        with open(bad, "wb") as f:
+            f.write(MOD)
+        code, out, err = self.run_it("--json", "mod.wad", os.fsdecode(bad))
+        self.assertEqual(code, 1)
+        # The argument is ours, bytes as given: nothing warns that it isn't text.
+        self.assertEqual(err, working_list_note(self.dir))
+        doc = json.loads(out)
+        self.assertEqual([o["status"] for o in doc], ["not_valid", "not_valid"])
+        # A name that isn't UTF-8: readable text, and the exact bytes beside it.
+        self.assertEqual(doc[1]["path"], os.fsdecode(bad).replace("\udcff", "\ufffd"))
+        self.assertEqual(base64.b64decode(doc[1]["path_base64"]), bad)
+        self.assertNotIn("path_base64", doc[0])
+
+    def test_search_takes_doomwadpath_and_doomwaddir_beyond_ascii(self):
+        # On Windows the program takes its environment as wide text (from
+        # UTF-8, under Wine).
+        self.write("%s/doom.wad" % NON_ASCII, DOOM)
+        folder = RUN.path(os.path.join(self.dir, NON_ASCII))
+        cases = [
+            {"DOOMWADPATH": RUN.path(os.path.join(self.dir, "none")) + RUN.path_separator + folder},
+            {"DOOMWADDIR": folder},
+        ]
+        for variables in cases:
+            with self.subTest(variables=list(variables)):
+                code, out, err = self.run_it("--search", "--json", "--list", "hashes.ini",
+                                             env=dict(variables, LC_ALL="C.UTF-8"))
+                found = [o["path"] for o in json.loads(out) if o["path"].startswith(RUN.path(self.dir))]
+                self.assertEqual(found, [RUN.path(os.path.join(self.dir, NON_ASCII, "doom.wad"))], err)
+                self.assertEqual(code, 0, err)
 
     def test_zip_bomb_member_is_named_not_inflated_in_every_mode(self):
         # 1 MiB of zeros deflates about 1,030 to 1: over the bound.
-        with zipfile.ZipFile(os.path.join(self.dir, "bomb.zip"), "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
-            z.writestr("DOOM2.WAD", bytes(1 << 20))
-            z.writestr("DOOM.WAD", DOOM)
+        self.write("bomb.zip", zipped([("DOOM2.WAD", bytes(1 << 20)), ("DOOM.WAD", DOOM)], compresslevel=9))
         bomb = "DOOM2.WAD (1,048,576 bytes) can't be checked: it would inflate to over 1,000 times its " \
                "packed size, as a zip bomb does."
         for args in ([], ["--all"], ["--digest"], ["--json"]):
@@ -439,6 +567,7 @@ class Identify(unittest.TestCase):
                 else:
                     self.assertEqual(len(out.splitlines()), 1, out)
 
+    @unix_only("md5sum -c, and a backslash in a file name")
     def test_digest_lines_pass_md5sum_check(self):
         self.write("doom.wad", DOOM)
         self.write("back\\slash.wad", MOD)
@@ -454,11 +583,11 @@ class Identify(unittest.TestCase):
         self.write("wads/doom.wad", DOOM)
         elsewhere = tempfile.mkdtemp()
         try:
-            code, _, err = self.run_it(os.path.join(self.dir, "wads"), cwd=elsewhere)
+            code, _, err = self.run_it(RUN.path(os.path.join(self.dir, "wads")), cwd=elsewhere)
             self.assertEqual(code, 2)
             self.assertIn("hashes.ini: no hash list there", err)
-            code, out, _ = self.run_it("--list", os.path.join(self.dir, "hashes.ini"),
-                                       os.path.join(self.dir, "wads"), cwd=elsewhere)
+            code, out, _ = self.run_it("--list", RUN.path(os.path.join(self.dir, "hashes.ini")),
+                                       RUN.path(os.path.join(self.dir, "wads")), cwd=elsewhere)
             self.assertEqual(code, 0, out)
             # A list that can't be used: the window's message, after its path.
             for content, message in [(b"[Other]\n", "Error: Section [Main] does not exist!"),
@@ -466,7 +595,7 @@ class Identify(unittest.TestCase):
                                      (b"[Main]\nnumsections=-3\n",
                                       "Error: numsections is -3; it must be between 1 and 1000000")]:
                 with self.subTest(list=content):
-                    broken = self.write("broken.ini", content)
+                    broken = RUN.path(self.write("broken.ini", content))
                     code, out, err = self.run_it("--list=" + broken, "wads")
                     self.assertEqual((code, out), (2, ""))
                     self.assertEqual(err, "corvane-identify: %s: %s\n" % (broken, message))
@@ -481,6 +610,7 @@ class Identify(unittest.TestCase):
             f.truncate(gib << 30)
         return path
 
+    @unix_only("timed from the program's start, which Wine delays")
     def test_file_that_vanishes_mid_run_gets_its_error(self):
         self.big_sparse("a.wad")
         self.write("b.wad", DOOM)
@@ -495,6 +625,7 @@ class Identify(unittest.TestCase):
         # Its line says so too, in the place of its verdict.
         self.assertEqual([(r[0], r[2]) for r in self.lines(out.decode())], [("NOT VALID", "a.wad"), ("ERROR", "b.wad")])
 
+    @unix_only("a FIFO")
     def test_fifo_put_where_a_listed_file_was_is_refused(self):
         self.write("dir/b.wad", DOOM)
         self.big_sparse("dir/a.wad")
@@ -512,16 +643,17 @@ class Identify(unittest.TestCase):
         self.assertEqual([(r[0], r[2]) for r in self.lines(out.decode())],
                          [("NOT VALID", "dir/a.wad"), ("ERROR", "dir/b.wad")])
 
+    @unix_only("the process's peak memory from wait4")
     def test_results_behind_a_slow_file_wait_in_a_bounded_window(self):
         """Lines keep the order of the arguments, so the results of 20,000
         files behind a slow one wait; they may not all be held at once. The
         peak memory with the slow file first is held to that with it last."""
         lumps = 250  # a result drops the directory it was judged by, and keeps about 1.5 KB
-        entries = b"".join(struct.pack("<ii8s", 12, 0, b"L%07d" % n) for n in range(lumps))
+        small = wad(b"PWAD", [(b"L%07d" % n, b"") for n in range(lumps)], directory_first=True)
         os.makedirs(os.path.join(self.dir, "small"))
         for n in range(20000):
             with open(os.path.join(self.dir, "small", "%05d.wad" % n), "wb") as f:
-                f.write(struct.pack("<4sii", b"PWAD", lumps, 12) + entries)
+                f.write(small)
         self.big_sparse("slow.wad")
         peak = {}
         for order in (("small", "slow.wad"), ("slow.wad", "small")):
@@ -536,6 +668,7 @@ class Identify(unittest.TestCase):
         # Held all at once, the 20,000 results would more than treble the peak.
         self.assertLess(peak["slow.wad"], 2 * peak["small"], peak)
 
+    @unix_only("a pseudo-terminal")
     def test_progress_only_on_a_terminal(self):
         self.big_sparse("a.wad")
         import pty
@@ -561,6 +694,7 @@ class Identify(unittest.TestCase):
         _, _, err = self.run_it("--jobs=1", "a.wad")
         self.assertEqual(err, working_list_note(self.dir))
 
+    @unix_only("a pseudo-terminal")
     def test_colour_only_on_a_terminal_and_never_with_no_color(self):
         self.write("doom.wad", DOOM)
         # A pipe: no colour.
@@ -578,8 +712,8 @@ class Identify(unittest.TestCase):
 
 
 def working_list_note(folder):
-    return "corvane-identify: using the hash list in the working directory: %s\n" % os.path.join(
-        os.path.realpath(folder), "hashes.ini")
+    return "corvane-identify: using the hash list in the working directory: %s\n" % RUN.path(os.path.join(
+        os.path.realpath(folder), "hashes.ini"))
 
 
 def read_terminal(command, **popen):
@@ -651,6 +785,7 @@ class HostileText(unittest.TestCase):
         os.chmod(os.path.join(folder, names["unreadable"]), 0)
         return folder, names, in_name, game, label
 
+    @unix_only("a pseudo-terminal, names with C0 controls, another user")
     def test_every_kind_of_control_sequence_in_every_place_is_escaped(self):
         for what, text, shown, decoded in HOSTILE:
             with self.subTest(what=what):
@@ -687,6 +822,38 @@ class HostileText(unittest.TestCase):
                 finally:
                     shutil.rmtree(folder)
 
+    def test_every_kind_in_names_windows_allows_is_escaped(self):
+        """The Windows console takes escape sequences too. Windows names can't
+        hold C0 controls, so paths carry only C1 and bidirectional controls;
+        arguments, zip members and the list carry every kind."""
+        for what, text, shown, decoded in HOSTILE:
+            with self.subTest(what=what):
+                folder = tempfile.mkdtemp(prefix="corvane-identify-hostile-")
+                try:
+                    game = text if b"\r" not in text and b"\x00" not in text else b"Game"
+                    label = b"v" + text if b"\x00" not in text else b"v"
+                    named = b"k" + (text if re.fullmatch(rb"[^\x00-\x1f\\]*", text) and
+                                    "list" not in decoded else b"") + b".wad"
+                    for name, content in ((b"hashes.ini", hash_list(game, label, hashlib.md5(DOOM).hexdigest())),
+                                          (b"z.zip", raw_zip([(text + b".wad", b"PWAD")])), (named, DOOM)):
+                        with open(os.path.join(os.fsencode(folder), name), "wb") as f:
+                            f.write(content)
+                    args = ["z.zip", named.decode(), "m%s.wad" % text.decode("utf-8", "replace").replace("\x00", "")]
+                    done = run(["--list=hashes.ini"] + args, cwd=folder, timeout=120)
+                    self.assertEqual(done.returncode, 2, done.stdout + done.stderr)  # the missing file
+                    for stream in (done.stdout, done.stderr):
+                        self.assertIsNone(raw_control(stream), "%s: %r" % (what, stream))
+                    out = done.stdout
+                    self.assertIn(b"ZIP archive: " + decoded.get("zip", shown) + b".wad unknown", out)
+                    game_shown = decoded.get("list", shown) if game == text else game
+                    label_shown = b"v" + decoded.get("list", shown) if label != b"v" else b"v"
+                    self.assertIn(game_shown + b" " + label_shown, out)
+                    if named != b"k.wad":
+                        self.assertIn(b"k" + shown + b".wad" + RUN.line_end.encode(), out)
+                finally:
+                    shutil.rmtree(folder)
+
+    @unix_only("Steam found in the home folder")
     def test_steam_places_in_verbose_are_escaped(self):
         installdir = "Doom\x1b]0;steam\x07\u202e".encode()
         for what, text, shown, decoded in HOSTILE:
@@ -734,14 +901,16 @@ class FailedOutput(unittest.TestCase):
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def test_a_full_disk_is_an_error(self):
+        said = "corvane-identify: write error: No space left on device"
         for args in (["doom.wad"], ["--json", "doom.wad"], ["--digest", "doom.wad"], ["--json", "none.wad"],
                      ["--version"], ["--help"]):
             with self.subTest(args=args), open("/dev/full", "wb") as full:
-                done = subprocess.run([PROGRAM, "--list=hashes.ini"] + args, cwd=self.dir, stdout=full,
-                                      stderr=subprocess.PIPE, timeout=60)
+                done = run(["--list=hashes.ini"] + args, cwd=self.dir, stdout=full, timeout=120)
                 self.assertEqual(done.returncode, 2, done.stderr)
-                self.assertEqual(done.stderr.decode().splitlines()[-1],
-                                 "corvane-identify: write error: No space left on device")
+                # The Windows program gives no reason after --version and --help.
+                self.assertEqual(RUN.text(done.stderr.decode()).splitlines()[-1],
+                                 said if not RUN.wine or args[0] not in ("--version", "--help")
+                                 else "corvane-identify: write error")
 
     def many(self, count):
         os.makedirs(os.path.join(self.dir, "many"))
@@ -749,6 +918,7 @@ class FailedOutput(unittest.TestCase):
             with open(os.path.join(self.dir, "many", "%05d.wad" % n), "wb") as f:
                 f.write(DOOM + b"%d" % n)
 
+    @unix_only("SIGPIPE")
     def test_a_reader_that_goes_away_ends_the_run(self):
         self.many(3000)
         for ignored in (False, True):
@@ -775,8 +945,8 @@ class FailedOutput(unittest.TestCase):
 
 class WorkingDirectoryList(unittest.TestCase):
     """A hashes.ini in the working directory is used before the installed
-    one, and said so on standard error, unless it is the installed list or
-    --list chose the list."""
+    one, and said so on standard error (by its Windows path on Windows),
+    unless it is the installed list or --list chose the list."""
 
     def setUp(self):
         self.dir = os.path.realpath(tempfile.mkdtemp(prefix="corvane-identify-list-"))
@@ -806,9 +976,8 @@ class WorkingDirectoryList(unittest.TestCase):
         ]
         for cwd, options, said in cases:
             with self.subTest(cwd=cwd, options=options):
-                done = subprocess.run([self.program] + options + [wad], cwd=cwd, stdout=subprocess.PIPE,
-                                      stderr=subprocess.PIPE, timeout=60)
-                self.assertEqual((done.returncode, done.stderr.decode()), (0, said))
+                done = run(options + [RUN.path(wad)], program=self.program, cwd=cwd, timeout=120)
+                self.assertEqual((done.returncode, RUN.text(done.stderr.decode())), (0, said))
                 self.assertTrue(done.stdout.startswith(b"OK "), done.stdout)
 
 
@@ -832,6 +1001,7 @@ class Search(unittest.TestCase):
             f.write(data)
         return path
 
+    @unix_only("Steam and XDG places in the home folder")
     def test_steam_libraries_doomwadpath_and_xdg(self):
         list_file = self.put("list/hashes.ini", LIST.encode())
         steam = os.path.join(self.home, ".local", "share", "Steam")
@@ -870,6 +1040,7 @@ class Search(unittest.TestCase):
             self.assertIn("looking in %s (" % os.path.join(self.home, folder), err)
         self.assertIn("steamapps/common/Doom 2/base (", err)
 
+    @unix_only("the places of a Linux machine")
     def test_nothing_found_says_so(self):
         list_file = self.put("hashes.ini", LIST.encode())
         self.put("wads/empty/readme.txt", b"no game here")
@@ -921,6 +1092,7 @@ class Search(unittest.TestCase):
                 for line in out.splitlines() if self.home in line]
         return done.returncode, rows, done.stderr.decode()
 
+    @unix_only("FIFOs")
     def test_steam_files_that_are_fifos_do_not_hang(self):
         steam = os.path.join(self.home, ".local", "share", "Steam")
         self.put(".local/share/Steam/steamapps/common/Ultimate Doom/base/DOOM.WAD", DOOM)
@@ -932,6 +1104,7 @@ class Search(unittest.TestCase):
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(rows, [("OK", ".local/share/Steam/steamapps/common/Ultimate Doom/base/DOOM.WAD")])
 
+    @unix_only("symbolic links")
     def test_links_in_a_place_are_followed(self):
         """A place's folder may be a link (a library moved to another disk),
         and so may the files in it (IWADs linked into an engine's folder)."""
@@ -945,6 +1118,7 @@ class Search(unittest.TestCase):
         self.assertEqual((code, err), (1, ""))
         self.assertEqual(rows, [("OK", "wads/doom.wad"), ("NOT VALID", "wads/mod.wad")])
 
+    @unix_only("file modes, as another user")
     def test_errors_inside_a_place_are_reported(self):
         # As another user when root, who is let in everywhere.
         user = "nobody" if os.geteuid() == 0 else None
@@ -978,6 +1152,7 @@ class Search(unittest.TestCase):
                 found.append(path)
         return found, done.stderr, done.returncode
 
+    @unix_only("an environment that isn't text")
     def test_environment_that_is_not_ascii(self):
         """HOME, DOOMWADPATH, DOOMWADDIR and XDG_DATA_HOME naming folders that
         aren't ASCII, in UTF-8 or not, under the C locale and C.UTF-8: every
@@ -1010,6 +1185,7 @@ class Search(unittest.TestCase):
                         self.assertEqual(found, expected, err)
                         self.assertEqual(code, 0, err)
 
+    @unix_only("Steam found in the home folder")
     def test_hostile_steam_files(self):
         """A libraryfolders.vdf of 1 MiB naming 70,000 libraries, and 1 MiB of
         '[ ' in each Steam file: the search ends, with the places it should
@@ -1052,15 +1228,41 @@ class Search(unittest.TestCase):
 class StoreInstall(unittest.TestCase):
     """--search on a made-up Steam install of the 2024 re-release: its IWADs and
     official add-ons known by a test list, a .kpf archive and a program beside
-    them. Such an install checks clean; a mod dropped in is the one file named."""
+    them. Such an install checks clean; a mod dropped in is the one file named.
+    On Linux Steam is found in the home folder; on Windows from the registry
+    (HKCU\\Software\\Valve\\Steam, SteamPath, set for the test and put back
+    after it); then its libraries from libraryfolders.vdf and the game's folder
+    from its app manifest."""
+
+    STEAM_KEY = "HKCU\\Software\\Valve\\Steam"
 
     def setUp(self):
         self.home = tempfile.mkdtemp(prefix="corvane-identify-store-")
-        self.steam = os.path.join(self.home, ".local", "share", "Steam")
         self.list_file = self.put("list/hashes.ini", store_install.hash_list().encode())
+        if not RUN.wine:
+            self.steam = os.path.join(self.home, ".local", "share", "Steam")
+            return
+        self.steam = os.path.join(self.home, "Steam")
+        self.had_key = self.registry("query")[0] == 0
+        self.previous = self.registry("query", "/v", "SteamPath")[1]
+        # Steam writes its own path with forward slashes.
+        self.registry("add", "/v", "SteamPath", "/t", "REG_SZ", "/d", RUN.path(self.steam).replace("\\", "/"), "/f")
 
     def tearDown(self):
+        if RUN.wine:
+            value = [line.split(None, 2) for line in self.previous.splitlines() if "SteamPath" in line]
+            if value and len(value[0]) == 3:
+                self.registry("add", "/v", "SteamPath", "/t", "REG_SZ", "/d", value[0][2], "/f")
+            elif self.had_key:
+                self.registry("delete", "/v", "SteamPath", "/f")
+            else:
+                self.registry("delete", "/f")
         shutil.rmtree(self.home, ignore_errors=True)
+
+    def registry(self, *args):
+        done = subprocess.run([WINE_SH, "reg", args[0], self.STEAM_KEY] + list(args[1:]), stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        return done.returncode, done.stdout.decode("utf-8", "replace")
 
     def put(self, relative, data, base=None):
         path = os.path.join(base or self.home, relative)
@@ -1070,22 +1272,23 @@ class StoreInstall(unittest.TestCase):
         return path
 
     def search(self):
-        env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "xdg"),
-                   XDG_DATA_DIRS=os.path.join(self.home, "xdg-dirs"))
+        env = dict(os.environ)
+        if not RUN.wine:  # Wine keeps its prefix in the home folder
+            env.update(HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "xdg"),
+                       XDG_DATA_DIRS=os.path.join(self.home, "xdg-dirs"))
         for name in ("DOOMWADDIR", "DOOMWADPATH"):
             env.pop(name, None)
-        done = subprocess.run([PROGRAM, "--search", "--verbose", "--list", self.list_file], env=env, cwd=self.home,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-        out, err = done.stdout.decode(), done.stderr.decode()
-        if any(self.home not in line for line in out.splitlines()):
+        done = run(["--search", "--verbose", "--list", RUN.path(self.list_file)], env=env, cwd=self.home, timeout=120)
+        out, err = RUN.text(done.stdout.decode()), RUN.text(done.stderr.decode())
+        if any(RUN.path(self.home) not in line for line in out.splitlines()):
             self.skipTest("this machine has game files in a standard place:\n" + out)
         return done.returncode, out, err
 
     def game(self, relative):
-        return os.path.join(self.steam, store_install.game_path(relative))
+        return RUN.path(os.path.join(self.steam, store_install.game_path(relative)))
 
     def test_clean_install_then_one_mod_dropped_in(self):
-        store_install.make_steam(lambda relative, data: self.put(relative, data, self.steam), self.steam)
+        store_install.make_steam(lambda relative, data: self.put(relative, data, self.steam), RUN.path(self.steam))
         code, out, err = self.search()
         self.assertEqual(code, 0, out + err)
         self.assertNotIn("NOT VALID", out)
@@ -1093,11 +1296,10 @@ class StoreInstall(unittest.TestCase):
         # padded as on every line.
         expected = ["OK         %-44s  %s" % (store_install.expected_line(path), self.game(path))
                     for path, *_ in store_install.FILES]
-        self.assertEqual(out.splitlines(), expected, out)
+        self.assertEqual(out.splitlines(), expected, out + err)
         # Every place of the layout was looked in.
         for place in ("base", "base/doom2", "base/master/wads", "rerelease"):
-            self.assertIn("looking in %s (" % os.path.join(self.steam, "steamapps", "common",
-                                                          store_install.GAME_FOLDER, place), err)
+            self.assertIn("looking in %s (" % self.game(place), err)
 
         path, data = store_install.UNKNOWN
         self.put(store_install.game_path(path), data, self.steam)
@@ -1122,9 +1324,14 @@ class RealFiles(unittest.TestCase):
                     f.write(content)
             with zipfile.ZipFile(os.path.join(work, "zipped.zip"), "w", zipfile.ZIP_DEFLATED) as z:
                 z.write(FREEDOOM2, "FREEDOOM2.WAD")
-            done = subprocess.run([PROGRAM, "--list", BUNDLED, REAL, work], stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, timeout=300)
-            out = done.stdout.decode()
+            # The real files alone, all known.
+            done = run(["--list", RUN.path(BUNDLED), RUN.path(REAL)])
+            out = RUN.text(done.stdout.decode())
+            self.assertEqual(done.returncode, 0, out + done.stderr.decode())
+            self.assertEqual(len(out.splitlines()), 3, out)
+            self.assertIn("OK         Freedoom: Phase 2 0.12.1 (Debian package)", out)
+            done = run(["--list", RUN.path(BUNDLED), RUN.path(REAL), RUN.path(work)])
+            out = RUN.text(done.stdout.decode())
             self.assertEqual(done.returncode, 1, out + done.stderr.decode())
             expected = [
                 "OK         FreeDM 0.12.1 (Debian package)",
