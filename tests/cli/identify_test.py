@@ -78,10 +78,6 @@ def unix_only(why):
     return unittest.skipIf(RUN.wine, "Unix only: " + why)
 
 
-def windows_only(why):
-    return unittest.skipUnless(RUN.wine, "Windows only: " + why)
-
-
 def run(args, program=None, user=None, **popen):
     """The program with these arguments, as RUN runs it; as another user
     where one is named (Unix)."""
