@@ -106,8 +106,6 @@ int ColumnWidth(GtkTreeView* view, GtkCellRenderer* renderer, const wxArrayStrin
     return widest + separator;
 }
 
-} // namespace
-
 // The GTK list box sorts as it inserts: a new text goes before the first item
 // whose key is not smaller, the key being GLib's collation key of the text
 // case-folded. The place is found by a binary search whose every step reads
@@ -116,45 +114,63 @@ int ColumnWidth(GtkTreeView* view, GtkCellRenderer* renderer, const wxArrayStrin
 // with the item before it and stays at the end. Texts of equal keys keep
 // their order here, so the toolkit puts each before its equals as it would
 // have: the list ends up in the same order.
+std::vector<size_t> InsertOrder(const wxArrayString& texts)
+{
+    // The keys one after another in one buffer, each ended by its NUL, found
+    // by their offsets: a hundred thousand strings of their own cost more to
+    // make than the keys, and sort slower.
+    struct Keyed
+    {
+        size_t key;
+        size_t n;
+    };
+    std::string keys;
+    std::vector<Keyed> order;
+    order.reserve(texts.size());
+    for (size_t n = 0; n < texts.size(); ++n)
+    {
+        // The same UTF-8 the list box gives GTK for the text.
+        const wxScopedCharBuffer utf8 = texts[n].utf8_str();
+        gchar* folded = g_utf8_casefold(utf8.data() ? utf8.data() : "", -1);
+        gchar* key = g_utf8_collate_key(folded, -1);
+        order.push_back(Keyed{keys.size(), n});
+        keys.append(key, std::strlen(key) + 1);
+        g_free(key);
+        g_free(folded);
+    }
+    // Their places as the last word keep equal keys in their order.
+    const char* const all = keys.data();
+    std::sort(order.begin(), order.end(),
+              [all](const Keyed& a, const Keyed& b)
+              {
+                  const int c = std::strcmp(all + a.key, all + b.key);
+                  return c != 0 ? c < 0 : a.n < b.n;
+              });
+    std::vector<size_t> indices;
+    indices.reserve(order.size());
+    for (const Keyed& k : order)
+        indices.push_back(k.n);
+    return indices;
+}
+
+// One text after another, as Append of them all does, without a copy of the
+// texts in that order.
+void AppendInOrder(wxListBox* list, const wxArrayString& texts, const std::vector<size_t>& order)
+{
+    for (size_t n : order)
+        list->Append(texts[n]);
+}
+
+} // namespace
+
 wxArrayString InInsertOrder(const wxListBox* list, const wxArrayString& texts)
 {
     if (!list->HasFlag(wxLB_SORT) || texts.size() < 2)
         return texts;
-
-    std::vector<std::string> keys;
-    keys.reserve(texts.size());
-    for (const wxString& text : texts)
-    {
-        // The same UTF-8 the list box gives GTK for the text.
-        const wxScopedCharBuffer utf8 = text.utf8_str();
-        gchar* folded = g_utf8_casefold(utf8.data() ? utf8.data() : "", -1);
-        gchar* key = g_utf8_collate_key(folded, -1);
-        keys.emplace_back(key);
-        g_free(key);
-        g_free(folded);
-    }
-    // Sorted with their places as the last word, which keeps equal keys in
-    // their order; by pointers, which sort faster than the strings.
-    struct Keyed
-    {
-        const char* key;
-        uint32_t n;
-    };
-    std::vector<Keyed> order;
-    order.reserve(texts.size());
-    for (size_t n = 0; n < texts.size(); ++n)
-        order.push_back(Keyed{keys[n].c_str(), static_cast<uint32_t>(n)});
-    std::sort(order.begin(), order.end(),
-              [](const Keyed& a, const Keyed& b)
-              {
-                  const int c = std::strcmp(a.key, b.key);
-                  return c != 0 ? c < 0 : a.n < b.n;
-              });
-
     wxArrayString sorted;
     sorted.reserve(texts.size());
-    for (const Keyed& k : order)
-        sorted.push_back(texts[k.n]);
+    for (size_t n : InsertOrder(texts))
+        sorted.push_back(texts[n]);
     return sorted;
 }
 
@@ -166,21 +182,26 @@ wxArrayString InInsertOrder(const wxListBox* list, const wxArrayString& texts)
 // size it asks of the window's layout. So a long list fills its model apart
 // from the view, which then takes all rows at once, as rows of one height
 // (they are: a line of text beside a check box) in a text column as wide as
-// the widest text; the size the list asks of the layout is that of its widest texts alone.
+// the widest text; and the size the list asks of the layout is measured on
+// its widest texts alone.
 void AppendSorted(wxListBox* list, const wxArrayString& texts)
 {
-    const wxArrayString sorted = InInsertOrder(list, texts);
+    if (!list->HasFlag(wxLB_SORT) || texts.size() < 2)
+    {
+        list->Append(texts);
+        return;
+    }
+    const std::vector<size_t> order = InsertOrder(texts);
 
     // Only into an empty list: taking the model from the view drops the
     // view's selection and scroll position, which an empty list doesn't have.
-    GtkTreeView* view =
-        list->HasFlag(wxLB_SORT) && texts.size() >= kLongList && list->IsEmpty() ? TreeViewOf(list) : nullptr;
+    GtkTreeView* view = texts.size() >= kLongList && list->IsEmpty() ? TreeViewOf(list) : nullptr;
     GtkCellRenderer* renderer = nullptr;
     GtkTreeViewColumn* column = view ? TextColumn(view, &renderer) : nullptr;
     GtkTreeModel* model = view ? gtk_tree_view_get_model(view) : nullptr;
     if (!column || !model)
     {
-        list->Append(sorted);
+        AppendInOrder(list, texts, order);
         return;
     }
 
@@ -194,7 +215,7 @@ void AppendSorted(wxListBox* list, const wxArrayString& texts)
     g_object_ref(model);
     const gint searchColumn = gtk_tree_view_get_search_column(view);
     gtk_tree_view_set_model(view, nullptr);
-    list->Append(sorted);
+    AppendInOrder(list, texts, order);
     gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_column_set_fixed_width(column, ColumnWidth(view, renderer, widest));
     gtk_tree_view_set_fixed_height_mode(view, TRUE);
