@@ -9,27 +9,32 @@
 //   corvane_hash_list_load window            the program's start-up in a folder with
 //                                             hashes.ini: from the process start to the
 //                                             window's first paint
-//   corvane_hash_list_load window-parts plain|toolkit [one-by-one]
+//   corvane_hash_list_load window-parts plain|toolkit [before|one-by-one]
 //                                             the same start-up step by step, the list
 //                                             read by ReadHashListFile or by the
 //                                             toolkit's reader alone (as before), the
-//                                             lists filled as the program fills them or
-//                                             by the toolkit's sorted insert of one text
-//                                             after another (as before)
+//                                             lists filled as the program fills them,
+//                                             or as it did before: the texts in the
+//                                             list's order into the shown view, or by
+//                                             the toolkit's sorted insert of one text
+//                                             after another
 // Each read-once and window run is a process of its own, so that it starts as
 // the program does; the window's times are from the process start, with the
 // processor time the process had used by then (on a busy machine the wall
-// time grows, that much less).
+// time grows, that much less). After the first paint, until the program's
+// first idle time, a 10 ms timer tells how late events are handled meanwhile.
 #include "app.h"
 #include "hash_list.h"
 #include "interface_resources.h"
 #include "native/sorted_fill.h"
+#include "native/sorted_fill_gtk.h"
 #include "timing.h"
 
 #include <wx/checklst.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/timer.h>
 #include <wx/wfstream.h>
 #include <wx/xrc/xmlres.h>
 
@@ -182,8 +187,33 @@ enum class Start
     PartsToolkit, // the same, read by the toolkit's reader alone
 };
 
+enum class Fill
+{
+    Program,  // AppendSorted
+    Before,   // the texts in the list's order, appended to the shown list
+    OneByOne, // the toolkit's sorted insert alone, one text after another
+};
+
+const char* const kFillNames[] = {"as the program", "as before", "one by one"};
+
 Start g_start = Start::Program;
-bool g_oneByOne = false; // the lists filled by the toolkit's sorted insert alone, as before
+Fill g_fill = Fill::Program;
+
+void FillList(wxCheckListBox* list, const wxArrayString& texts)
+{
+    switch (g_fill)
+    {
+    case Fill::Program:
+        AppendSorted(list, texts);
+        break;
+    case Fill::Before:
+        list->Append(InInsertOrder(list, texts));
+        break;
+    case Fill::OneByOne:
+        list->Append(texts);
+        break;
+    }
+}
 
 // The window appears at its first paint; the toolkit then goes on measuring
 // the rows of the lists in its idle time, and the program's first idle time
@@ -231,15 +261,9 @@ private:
         m_steps.push_back(Clock::now());
         wxCheckListBox* names = XRCCTRL(*frame, "wxID_CLGAMENAME", wxCheckListBox);
         wxCheckListBox* labels = XRCCTRL(*frame, "wxID_CLVERSION", wxCheckListBox);
-        if (g_oneByOne)
-            names->Append(list.names);
-        else
-            AppendSorted(names, list.names);
+        FillList(names, list.names);
         m_steps.push_back(Clock::now());
-        if (g_oneByOne)
-            labels->Append(list.labels);
-        else
-            AppendSorted(labels, list.labels);
+        FillList(labels, list.labels);
         m_steps.push_back(Clock::now());
         frame->Show();
         m_labels = list.labels.size();
@@ -259,7 +283,19 @@ private:
         {
             m_painted = Clock::now();
             m_paintedProcessor = ProcessorTime();
+            m_tick = m_painted;
+            m_ticker.Bind(wxEVT_TIMER, &BenchApp::OnTick, this);
+            m_ticker.Start(kTick);
         }
+    }
+
+    // How late the timer comes, beyond its period.
+    void OnTick(wxTimerEvent&)
+    {
+        const Clock::time_point now = Clock::now();
+        m_late = std::max(m_late, Seconds(m_tick, now) - kTick / 1000.0);
+        m_tick = now;
+        ++m_ticks;
     }
 
     void OnIdle(wxIdleEvent& event)
@@ -271,22 +307,27 @@ private:
         }
         const Clock::time_point settled = Clock::now();
         Unbind(wxEVT_IDLE, &BenchApp::OnIdle, this);
+        m_ticker.Stop();
+        char after[160];
+        std::snprintf(after, sizeof(after),
+                      "; then first idle time after %.3f s, a 10 ms timer late by %.3f s at most (%d ticks)",
+                      Seconds(m_painted, settled), std::max(0.0, m_late), m_ticks);
 
         if (g_start == Start::Program)
             std::printf(
                 "window appears %.3f s from the start (processor %.3f s): toolkit start %.3f, window built "
-                "with its lists %.3f, shown to first paint %.3f; first idle time at %.3f\n",
+                "with its lists %.3f, shown to first paint %.3f%s\n",
                 Seconds(g_processStart, m_painted), m_paintedProcessor, Seconds(g_processStart, m_onInit),
-                Seconds(m_onInit, m_shown), Seconds(m_shown, m_painted), Seconds(g_processStart, settled));
+                Seconds(m_onInit, m_shown), Seconds(m_shown, m_painted), after);
         else
             std::printf(
                 "window appears %.3f s from the start (processor %.3f s): toolkit start %.3f, resources "
                 "and layout %.3f, read %.3f, fill names %.3f, fill %zu labels %.3f (%s), shown to first "
-                "paint %.3f\n",
+                "paint %.3f%s\n",
                 Seconds(g_processStart, m_painted), m_paintedProcessor, Seconds(g_processStart, m_onInit),
                 Seconds(m_onInit, m_steps[0]), Seconds(m_steps[0], m_steps[1]),
                 Seconds(m_steps[1], m_steps[2]), m_labels, Seconds(m_steps[2], m_steps[3]),
-                g_oneByOne ? "one by one" : "as the program", Seconds(m_steps[3], m_painted));
+                kFillNames[int(g_fill)], Seconds(m_steps[3], m_painted), after);
         std::fflush(stdout);
         // Tearing down 110,000 list rows is not part of the start-up.
         std::_Exit(0);
@@ -298,6 +339,11 @@ private:
     double m_paintedProcessor = 0;
     std::vector<Clock::time_point> m_steps;
     size_t m_labels = 0;
+    static constexpr int kTick = 10; // ms
+    wxTimer m_ticker;
+    Clock::time_point m_tick;
+    double m_late = 0;
+    int m_ticks = 0;
 };
 
 } // namespace
@@ -316,17 +362,19 @@ int main(int argc, char** argv)
         (std::string(argv[3]) == "plain" || std::string(argv[3]) == "toolkit"))
         return ReadOnce(argv[2], argv[3]);
     const bool program = mode == "window" && argc == 2;
+    const std::string fill = argc == 4 ? argv[3] : "";
     const bool parts = mode == "window-parts" && (reader == "plain" || reader == "toolkit") &&
-                       (argc == 3 || (argc == 4 && std::string(argv[3]) == "one-by-one"));
+                       (argc == 3 || (argc == 4 && (fill == "before" || fill == "one-by-one")));
     if (program || parts)
     {
         g_start = program ? Start::Program : reader == "plain" ? Start::PartsPlain : Start::PartsToolkit;
-        g_oneByOne = parts && argc == 4;
+        g_fill = fill == "before" ? Fill::Before : fill == "one-by-one" ? Fill::OneByOne : Fill::Program;
         int one = 1;
         char* name[] = {argv[0], nullptr};
         return wxEntry(one, name);
     }
-    std::fprintf(stderr, "usage: corvane_hash_list_load write FILE | read FILE [RUNS] | "
-                         "read-once FILE plain|toolkit | window | window-parts plain|toolkit [one-by-one]\n");
+    std::fprintf(stderr,
+                 "usage: corvane_hash_list_load write FILE | read FILE [RUNS] | "
+                 "read-once FILE plain|toolkit | window | window-parts plain|toolkit [before|one-by-one]\n");
     return 2;
 }

@@ -15,9 +15,10 @@
 #   5. a hash list of 10,000 games of 10 versions each: ReadHashListFile
 #      against the toolkit's INI reader alone (goal: <= 0.3 s), and the window
 #      that lists it appearing, from the process start, against the window
-#      with the bundled list (goal: <= 0.7 s later), with its steps: the list
-#      read either way, the lists filled as the program fills them or by the
-#      toolkit's sorted insert of one text after another.
+#      with the bundled list (goal: <= 0.7 s later), with its steps, the lists
+#      filled as before (the texts in order into the shown views, which then
+#      measure every row) and as now; and after the first paint, the time to
+#      the program's first idle time and how late a 10 ms timer comes meanwhile.
 #   6. 1,000 digests looked up in a list of 2,000,000 versions: the index that
 #      corvane-identify builds once, against a walk of the whole list for each
 #      (FindMatches); the two must give the same matches. One run: it is
@@ -184,7 +185,9 @@ printf '   toolkit INI reader alone, s       %s\n' "$(printf '%s\n' "${toolkit_r
 printf '   ratio                             %s\n' "$(printf '%s\n' "${read_ratios[@]}" | spread)"
 echo "   the same again in one process (the first read of a process pays for its fresh memory):"
 "$load_bin" read "$tmp/list/hashes.ini" 3 | sed 's/^/     /'
-# One display for every start; each start is a process of its own.
+# One display for every start; each start is a process of its own: the
+# program with the bundled list and with the long one, and the long one's
+# start-up step by step with the lists filled as before and as now.
 mkdir "$tmp/small"
 cp "$root/data/hashes.ini" "$tmp/small/hashes.ini"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
@@ -192,27 +195,40 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     (cd "$2/small" && "$3" window >>"$2/small.txt")
     cd "$2/list"
     "$3" window >>program.txt
-    "$3" window-parts plain >>plain.txt
-    "$3" window-parts plain one-by-one >>one-by-one.txt
-    "$3" window-parts toolkit one-by-one >>toolkit.txt
+    "$3" window-parts plain before >>before.txt
+    "$3" window-parts plain >>now.txt
   done' _ "$runs" "$tmp" "$load_bin"
 # The window's time from the start, or the processor time the process had used by then.
 appears() { sed -n 's/^window appears \([0-9.]*\) s.*/\1/p' "$1"; }
 processor() { sed -n 's/^window appears [0-9.]* s from the start (processor \([0-9.]*\) s).*/\1/p' "$1"; }
-later() { paste <("$1" "$tmp/list/program.txt") <("$1" "$tmp/small.txt") | awk '{ printf "%.6f\n", $1 - $2 }'; }
+idle() { sed -n 's/.*first idle time after \([0-9.]*\) s.*/\1/p' "$1"; }
+late() { sed -n 's/.*timer late by \([0-9.]*\) s.*/\1/p' "$1"; }
+# Each run of a long list against the bundled list's run beside it: later by, and the ratio.
+later() { paste <("$1" "$2") <("$1" "$tmp/small.txt") | awk '{ printf "%.6f\n", $1 - $2 }'; }
+ratio() { paste <("$1" "$2") <("$1" "$tmp/small.txt") | awk '{ printf "%.6f\n", $1 / $2 }'; }
 printf '   window appears, s: bundled list   %s   (processor %s)\n' "$(appears "$tmp/small.txt" | spread)" \
   "$(processor "$tmp/small.txt" | spread)"
-printf '   long list (the program)           %s   (processor %s)\n' "$(appears "$tmp/list/program.txt" | spread)" \
-  "$(processor "$tmp/list/program.txt" | spread)"
-printf '   long list later by, s             %s   (processor %s)   (goal: <= 0.7)\n' "$(later appears | spread)" \
-  "$(later processor | spread)"
-printf '   step by step, as the program      %s\n' "$(appears "$tmp/list/plain.txt" | spread)"
-printf '   step by step, filled one by one   %s\n' "$(appears "$tmp/list/one-by-one.txt" | spread)"
-printf '     and read by the toolkit reader  %s\n' "$(appears "$tmp/list/toolkit.txt" | spread)"
+for kind in "long list, filled as before:$tmp/list/before.txt" "long list, filled as now:$tmp/list/now.txt" \
+  "long list, the program:$tmp/list/program.txt"; do
+  name=${kind%%:*} out=${kind#*:}
+  printf '   %-33s %s   (processor %s)\n' "$name" "$(appears "$out" | spread)" "$(processor "$out" | spread)"
+  printf '     later than the bundled list by  %s   (processor %s)   (goal: <= 0.7)\n' \
+    "$(later appears "$out" | spread)" "$(later processor "$out" | spread)"
+  printf '     ratio to the bundled list       %s   (processor %s)\n' "$(ratio appears "$out" | spread)" \
+    "$(ratio processor "$out" | spread)"
+done
+echo "   after the first paint, until the program's first idle time (the toolkit measuring rows before it):"
+for kind in "bundled list:$tmp/small.txt" "long list, filled as before:$tmp/list/before.txt" \
+  "long list, filled as now:$tmp/list/now.txt" "long list, the program:$tmp/list/program.txt"; do
+  name=${kind%%:*} out=${kind#*:}
+  printf '     %-31s first idle after, s %s; 10 ms timer late by, s %s\n' "$name" "$(idle "$out" | spread)" \
+    "$(late "$out" | spread)"
+done
 echo "   the steps of the last run:"
-echo "     as the program:         $(tail -n 1 "$tmp/list/plain.txt")"
-echo "     filled one by one:      $(tail -n 1 "$tmp/list/one-by-one.txt")"
-echo "     and the toolkit reader: $(tail -n 1 "$tmp/list/toolkit.txt")"
+echo "     filled as before: $(tail -n 1 "$tmp/list/before.txt")"
+echo "     filled as now:    $(tail -n 1 "$tmp/list/now.txt")"
+echo "     the program:      $(tail -n 1 "$tmp/list/program.txt")"
+echo "     bundled list:     $(tail -n 1 "$tmp/small.txt")"
 
 echo
 echo "== 6. 1,000 digest lookups in a list of 2,000,000 versions: the index against a walk of the list, one run =="

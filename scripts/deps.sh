@@ -8,7 +8,7 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev wx-common zlib1g-dev libglib2.0-dev
+  libwxgtk3.2-dev wx-common zlib1g-dev libgtk-3-dev
 )
 test_packages=(
   googletest libgtest-dev libbenchmark-dev

@@ -16,6 +16,8 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -238,6 +240,108 @@ TEST_F(AddOnCheck, KnownAddOnIsTickedLikeAnyRelease)
                                       "bytes), but other bytes: a changed or corrupted copy of it."}));
     ExpectNoTicks();
     EXPECT_TRUE(m_log->Errors().empty());
+}
+
+// A list of thousands of games, out of order, some names and labels met
+// again in another case: the lists the window shows are those the toolkit's
+// sorted insert gives one text after another, and a check ticks the rows
+// that show the matching name and label.
+class LongListCheck : public FileCheck
+{
+protected:
+    static constexpr int kGames = 3000;
+    static constexpr int kMatching = 1234; // the game whose second version is "abc"
+
+    // Game numbers in a scattered order; every seventh game names the one
+    // before it again, in capitals.
+    static std::string Name(int n)
+    {
+        const bool again = n % 7 == 6;
+        char name[32];
+        std::snprintf(name, sizeof(name), "%s %04d", again ? "GAME" : "Game",
+                      ((again ? n - 1 : n) * 7919) % kGames);
+        return name;
+    }
+    // Labels shared by games 1700 apart, the later one's second in capitals.
+    static std::string Label(int n, int m)
+    {
+        char label[32];
+        std::snprintf(label, sizeof(label), "%s %d.%d",
+                      m == 0     ? "Release"
+                      : n < 1700 ? "release"
+                                 : "RELEASE",
+                      n % 1700, m);
+        return label;
+    }
+
+    std::string Hashes() override
+    {
+        std::string ini = "[Main]\nnumsections=" + std::to_string(kGames) + "\n";
+        for (int n = 0; n < kGames; ++n)
+            ini += "section" + std::to_string(n) + "=" + Name(n) + "\n";
+        for (int n = 0; n < kGames; ++n)
+        {
+            if (n % 7 == 6)
+                continue; // a name met again reads the group of the first
+            ini += "[" + Name(n) + "]\nnum=2\n";
+            for (int m = 0; m < 2; ++m)
+                ini += "ver" + std::to_string(m) + "=" + Label(n, m) + "\nhash" + std::to_string(m) + "=" +
+                       (n == kMatching && m == 1 ? "900150983cd24fb0d6963f7d28e17f72" : "0") + "\n";
+        }
+        return ini;
+    }
+
+    static std::vector<wxString> Items(wxCheckListBox* list)
+    {
+        std::vector<wxString> items;
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            items.push_back(list->GetString(i));
+        return items;
+    }
+
+    // The items of a list filled by the toolkit one text after another, each
+    // text once (the same letters in another case are the same text).
+    static std::vector<wxString> OneByOne(wxWindow* parent, const std::vector<std::string>& texts)
+    {
+        wxCheckListBox* list =
+            new wxCheckListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SORT);
+        std::set<std::string> seen;
+        for (const std::string& text : texts)
+        {
+            std::string folded = text;
+            std::transform(folded.begin(), folded.end(), folded.begin(), ::tolower);
+            if (seen.insert(folded).second)
+                list->Append(wxString::FromUTF8(text));
+        }
+        return Items(list);
+    }
+};
+
+TEST_F(LongListCheck, ShowsTheToolkitsOrderAndTicksTheMatchingRows)
+{
+    std::vector<std::string> names, labels;
+    for (int n = 0; n < kGames; ++n)
+    {
+        names.push_back(Name(n));
+        for (int m = 0; n % 7 != 6 && m < 2; ++m)
+            labels.push_back(Label(n, m));
+    }
+    wxFrame* reference = new wxFrame(nullptr, wxID_ANY, "Reference");
+    const std::vector<wxString> wantNames = OneByOne(reference, names);
+    const std::vector<wxString> wantLabels = OneByOne(reference, labels);
+    reference->Destroy();
+    ASSERT_GT(wantNames.size(), 2000u);
+    ASSERT_GT(wantLabels.size(), 2000u);
+    EXPECT_EQ(Items(m_names), wantNames);
+    EXPECT_EQ(Items(m_versions), wantLabels);
+
+    Yield(); // shown and drawn
+    Choose(Wad(kAbc));
+    TickEverything();
+    Check(); // a match shows no box: any box fails the test
+    EXPECT_EQ(Ticked(m_names), std::vector<wxString>{wxString(Name(kMatching))});
+    EXPECT_EQ(Ticked(m_versions), std::vector<wxString>{wxString(Label(kMatching, 1))});
+    EXPECT_TRUE(m_log->Records().empty()) << m_log->Records().front().message;
 }
 
 TEST_F(FileCheck, PathThatNamesNoFile)

@@ -99,6 +99,9 @@ TEST_P(SortedFillTest, GivesTheToolkitsOwnSortedOrder)
     AppendSorted(list, texts);
 
     ASSERT_EQ(Items(list), Items(reference));
+    // The room it asks of a layout, too, though a long list no longer
+    // measures every text for it.
+    EXPECT_EQ(list->GetBestSize(), reference->GetBestSize());
     // FindString reads the list from the top: fifty texts at most, spread out.
     const size_t step = std::max<size_t>(1, texts.size() / 50);
     for (size_t n = 0; n < texts.size(); n += step)
