@@ -11,9 +11,11 @@ import tempfile
 import time
 import unittest
 
-from Xlib import X, Xatom
-
 import x11
+
+# The X clipboard's reader that the Wine tests use: any program's clipboard.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows"))
+from wine_screen import read_clipboard  # noqa: E402
 
 CORVANE = os.path.abspath(sys.argv.pop(1))
 ARTIFACTS = os.path.abspath(sys.argv.pop(1))
@@ -25,33 +27,6 @@ FILES = ("freedm.wad", "freedoom1.wad", "freedoom2.wad")
 
 def xdotool(*args):
     subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
-
-
-def clipboard_text():
-    """The clipboard's text, asked of its owner as any program asks."""
-    display = x11._display
-    window = display.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
-    clipboard = display.intern_atom("CLIPBOARD")
-    utf8 = display.intern_atom("UTF8_STRING")
-    target = display.intern_atom("CORVANE_TEST_CLIP")
-    try:
-        window.convert_selection(clipboard, utf8, target, X.CurrentTime)
-        display.flush()
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
-            while display.pending_events():
-                event = display.next_event()
-                if event.type == X.SelectionNotify and event.requestor == window:
-                    if event.property == X.NONE:
-                        return ""
-                    prop = window.get_full_property(target, X.AnyPropertyType, sizehint=1 << 20)
-                    value = prop.value if prop else b""
-                    return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
-            time.sleep(0.05)
-        return ""
-    finally:
-        window.destroy()
-        display.flush()
 
 
 @unittest.skipUnless(all(os.path.exists(os.path.join(REAL, f)) for f in FILES),
@@ -102,7 +77,7 @@ class FindGamesAsAPlayer(unittest.TestCase):
             time.sleep(0.5)
             xdotool("key", "ctrl+a")
             xdotool("key", "ctrl+c")
-            text = clipboard_text()
+            text = read_clipboard() or ""
         time.sleep(0.3)
         x11.screenshot(os.path.join(ARTIFACTS, "find-games.png"))
         lines = text.splitlines()
