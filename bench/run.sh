@@ -142,11 +142,13 @@ cp "$root/data/hashes.ini" "$tmp/hashes.ini"
 
 echo
 echo "== 4. corvane-identify against find -exec md5sum: 300 files, 1 GiB in all, in the page cache, $runs runs, $(nproc) cores =="
-# Mixed sizes, from a few KiB to 32 MiB; one file in ten starts as a WAD.
-python3 - "$tmp/tree" <<'PY'
+# A tree of 300 files, 1 GiB in all, of mixed sizes from a few KiB to 32 MiB:
+# make_tree FOLDER EVERY, where one file in EVERY starts as a WAD (named .wad).
+make_tree() {
+  python3 - "$1" "$2" <<'PY'
 import os, random, sys
 random.seed(300)
-root = sys.argv[1]
+root, every = sys.argv[1], int(sys.argv[2])
 sizes = [int(random.uniform(4 << 10, 1 << 20)) for _ in range(240)] + \
         [int(random.uniform(1 << 20, 32 << 20)) for _ in range(60)]
 scale = (1 << 30) / sum(sizes)
@@ -154,11 +156,14 @@ for n, size in enumerate(sizes):
     folder = os.path.join(root, "d%02d" % (n % 12))
     os.makedirs(folder, exist_ok=True)
     data = bytearray(os.urandom(max(16, int(size * scale))))
-    if n % 10 == 0:
+    wad = n % every == 0
+    if wad:
         data[:4] = b"PWAD"  # a header the tool reads on; the rest is noise
-    with open(os.path.join(folder, "f%03d.%s" % (n, "wad" if n % 10 == 0 else "bin")), "wb") as f:
+    with open(os.path.join(folder, "f%03d.%s" % (n, "wad" if wad else "bin")), "wb") as f:
         f.write(data)
 PY
+}
+make_tree "$tmp/tree" 10
 find "$tmp/tree" -type f -exec cat {} + >/dev/null
 find_times=() all_times=() default_times=() all_ratios=() default_ratios=()
 for ((run = 1; run <= runs; run++)); do
@@ -247,21 +252,7 @@ echo
 echo "== 8. The game-files window filling its table against corvane-identify --all: 300 WADs, 1 GiB in all, in the page cache, $runs runs =="
 # The tree of section 4, every file a WAD by its header.
 rm -rf "$tmp/tree"
-python3 - "$tmp/tree" <<'PY'
-import os, random, sys
-random.seed(300)
-root = sys.argv[1]
-sizes = [int(random.uniform(4 << 10, 1 << 20)) for _ in range(240)] + \
-        [int(random.uniform(1 << 20, 32 << 20)) for _ in range(60)]
-scale = (1 << 30) / sum(sizes)
-for n, size in enumerate(sizes):
-    folder = os.path.join(root, "d%02d" % (n % 12))
-    os.makedirs(folder, exist_ok=True)
-    data = bytearray(os.urandom(max(16, int(size * scale))))
-    data[:4] = b"PWAD"
-    with open(os.path.join(folder, "f%03d.wad" % n), "wb") as f:
-        f.write(data)
-PY
+make_tree "$tmp/tree" 1
 find "$tmp/tree" -type f -exec cat {} + >/dev/null
 window_times=() cli_times=() window_ratios=() timer_medians=() timer_maxes=()
 for ((run = 1; run <= runs; run++)); do

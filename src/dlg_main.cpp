@@ -75,6 +75,8 @@ dlgMain::dlgMain(wxWindow* parent)
 
 dlgMain::~dlgMain()
 {
+    // The game-files window's threads read the hash list: they end first.
+    delete m_gameFiles.get();
     for (GameEntry& game : m_games)
         if (!game.versions.empty())
             game.versions.clear();
