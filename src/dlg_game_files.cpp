@@ -134,7 +134,7 @@ dlgGameFiles::dlgGameFiles(wxWindow* parent, const std::vector<GameEntry>& games
     m_table = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
     m_table->AssignImageList(VerdictIcons(this), wxIMAGE_LIST_SMALL);
     const std::pair<const char*, int> columns[] = {{"Verdict", 100}, {"Game", 160},   {"Version", 200},
-                                                   {"File", 120},    {"Folder", 190}, {"Found in", 120},
+                                                   {"File", 120},    {"Folder", 180}, {"Found in", 120},
                                                    {"Size", 90}};
     for (const auto& [name, width] : columns)
         m_table->AppendColumn(name,
@@ -252,7 +252,7 @@ void dlgGameFiles::Work(Request request)
     {
         for (const SearchPlace& place : StandardSearchPlaces(SearchEnvironment::FromSystem()))
         {
-            const wxString shown = ShownPath(ToWx(place.folder)) + " (" + ShownText(place.why) + ")";
+            const wxString shown = ShownPath(ToWx(place.folder)) + " (" + ShownPath(place.why) + ")";
             if (!place.Exists())
             {
                 listing->missing.push_back(shown);
@@ -444,7 +444,7 @@ void dlgGameFiles::AddRow(Row row)
                  version,
                  ShownPath(wxFileName(path).GetFullName()),
                  ShownPath(wxFileName(path).GetPath()),
-                 ShownText(row.where),
+                 ShownPath(row.where),
                  Size(r)};
     const long item = m_table->InsertItem(m_table->GetItemCount(), row.texts[ColVerdict], int(row.verdict));
     for (int column = ColGame; column < ColumnCount; ++column)
@@ -487,15 +487,19 @@ void dlgGameFiles::ShowState()
         text = (m_stopped ? "Stopped: " : "") + wxString::FromUTF8(m_counts.Summary());
     if (m_state->GetLabel() != text)
         m_state->SetLabel(text);
+    int done = working ? 0 : 1000;
     if (working && m_listedBytes)
-        m_gauge->SetValue(int(std::min<uint64_t>(1000, m_doneBytes * 1000 / m_listedBytes)));
+        done = int(std::min<uint64_t>(1000, m_doneBytes * 1000 / m_listedBytes));
     else if (working && m_listed)
-        m_gauge->SetValue(int(std::min<size_t>(1000, m_done * 1000 / m_listed)));
-    else
-        m_gauge->SetValue(working ? 0 : 1000);
-    m_gauge->Show(working);
-    m_places->Show(m_searched && !working);
-    m_state->GetParent()->Layout();
+        done = int(std::min<size_t>(1000, m_done * 1000 / m_listed));
+    if (m_gauge->GetValue() != done)
+        m_gauge->SetValue(done);
+    // Laid out again only when a control comes or goes: a layout repaints
+    // the whole window, the table too.
+    const bool gauge = m_gauge->Show(working);
+    const bool places = m_places->Show(m_searched && !working);
+    if (gauge || places)
+        m_state->GetParent()->Layout();
 }
 
 void dlgGameFiles::UpdateButtons()
@@ -549,7 +553,7 @@ void dlgGameFiles::ShowDetails()
     if (!r.id.digests.md5.empty())
         text += "MD5: " + r.id.digests.md5 + "\n";
     if (!row.where.empty())
-        text += "Found in: " + ShownText(row.where) + "\n";
+        text += "Found in: " + ShownPath(row.where) + "\n";
     text.RemoveLast();
     m_details->ChangeValue(text);
 }

@@ -61,7 +61,7 @@ dlgMain::dlgMain(wxWindow* parent)
     // field, which takes dropped text.
     const std::function<void(wxWindow*)> takeDrops = [&](wxWindow* window)
     {
-        if (!wxDynamicCast(window, wxTextCtrl))
+        if (!dynamic_cast<wxTextCtrl*>(window))
             window->SetDropTarget(
                 new FileDrop([this](const wxArrayString& paths) { return DropFiles(paths); }));
         for (wxWindow* child : window->GetChildren())
