@@ -144,8 +144,14 @@ TEST(FilePool, CallsTheWaiterWhileAFileTakesLong)
     int calls = 0;
     FileResult result;
     ASSERT_TRUE(pool.Next(
-        result, [&] { release = ++calls == 3; }, std::chrono::milliseconds(1)));
-    EXPECT_EQ(calls, 3);
+        result,
+        [&]
+        {
+            if (++calls == 3)
+                release = true;
+        },
+        std::chrono::milliseconds(1)));
+    EXPECT_GE(calls, 3); // and more while the file's thread comes round to its end
 }
 
 // The real judge on real files: the walk names where each file was found, and
