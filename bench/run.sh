@@ -27,6 +27,11 @@
 #      70,000 libraries; "[ " over and over in every Steam file the search
 #      reads) against honest files of the same size: the file read, the
 #      search places made, and the peak memory.
+#   8. the game-files window filling its table from a tree of 300 files (1 GiB
+#      in all, every one a WAD by its header, so that both read every byte)
+#      against corvane-identify --all on the same tree (goal: ratio <= 1.15);
+#      and, meanwhile, how late a timer of the main window set to 10 ms
+#      intervals fires (goal: median <= 20 ms, max <= 100 ms).
 # Ratios are min/median/max over RUNS runs (default 7) on a file of SIZE_MIB
 # MiB (default 1024), made afresh in a temporary folder and removed after.
 set -euo pipefail
@@ -38,7 +43,7 @@ build=${BUILD_DIR:-$root/build-bench}
 "$root/scripts/deps.sh" test
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BENCH=ON -DCORVANE_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target corvane_md5_file corvane_md5_window corvane_check_window corvane-identify \
-  corvane_hash_list_load corvane_match_lookup corvane_steam_files >/dev/null
+  corvane_hash_list_load corvane_match_lookup corvane_steam_files corvane_game_files_window >/dev/null
 digest_bin=$build/bench/corvane_md5_file
 window_bin=$build/bench/corvane_md5_window
 check_bin=$build/bench/corvane_check_window
@@ -133,11 +138,13 @@ cp "$root/data/hashes.ini" "$tmp/hashes.ini"
 
 echo
 echo "== 4. corvane-identify against find -exec md5sum: 300 files, 1 GiB in all, in the page cache, $runs runs, $(nproc) cores =="
-# Mixed sizes, from a few KiB to 32 MiB; one file in ten starts as a WAD.
-python3 - "$tmp/tree" <<'PY'
+# A tree of 300 files, 1 GiB in all, of mixed sizes from a few KiB to 32 MiB:
+# make_tree FOLDER EVERY, where one file in EVERY starts as a WAD (named .wad).
+make_tree() {
+  python3 - "$1" "$2" <<'PY'
 import os, random, sys
 random.seed(300)
-root = sys.argv[1]
+root, every = sys.argv[1], int(sys.argv[2])
 sizes = [int(random.uniform(4 << 10, 1 << 20)) for _ in range(240)] + \
         [int(random.uniform(1 << 20, 32 << 20)) for _ in range(60)]
 scale = (1 << 30) / sum(sizes)
@@ -145,11 +152,14 @@ for n, size in enumerate(sizes):
     folder = os.path.join(root, "d%02d" % (n % 12))
     os.makedirs(folder, exist_ok=True)
     data = bytearray(os.urandom(max(16, int(size * scale))))
-    if n % 10 == 0:
+    wad = n % every == 0
+    if wad:
         data[:4] = b"PWAD"  # a header the tool reads on; the rest is noise
-    with open(os.path.join(folder, "f%03d.%s" % (n, "wad" if n % 10 == 0 else "bin")), "wb") as f:
+    with open(os.path.join(folder, "f%03d.%s" % (n, "wad" if wad else "bin")), "wb") as f:
         f.write(data)
 PY
+}
+make_tree "$tmp/tree" 10
 find "$tmp/tree" -type f -exec cat {} + >/dev/null
 find_times=() all_times=() default_times=() all_ratios=() default_ratios=()
 for ((run = 1; run <= runs; run++)); do
@@ -248,3 +258,26 @@ for pair in "libraries honest-libraries" "brackets honest-brackets"; do
     "$(divide "$(field read "$h")" "$(field read "$p")")" "$(divide "$(field search "$h")" "$(field search "$p")")" \
     "$(divide "$(field peak "$h")" "$(field peak "$p")")"
 done
+
+echo
+echo "== 8. The game-files window filling its table against corvane-identify --all: 300 WADs, 1 GiB in all, in the page cache, $runs runs =="
+# The tree of section 4, every file a WAD by its header.
+rm -rf "$tmp/tree"
+make_tree "$tmp/tree" 1
+find "$tmp/tree" -type f -exec cat {} + >/dev/null
+window_times=() cli_times=() window_ratios=() timer_medians=() timer_maxes=()
+for ((run = 1; run <= runs; run++)); do
+  t_cli=$(timed "$identify_bin" --list "$tmp/hashes.ini" --all "$tmp/tree")
+  line=$(cd "$tmp" && xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/corvane_game_files_window" "$tmp/tree" 1)
+  read -r t_window rows median max < <(sed -n 's/^fill \([0-9.]*\) rows \([0-9]*\) timer_median_ms \([0-9.]*\) timer_max_ms \([0-9.]*\).*/\1 \2 \3 \4/p' <<<"$line")
+  [ "$rows" = 300 ] || { echo "the window listed $rows files, not 300: $line" >&2; exit 1; }
+  printf '   run %d: window %.3f s, --all %.3f s (ratio %.3f); main window timer late by median %s ms, max %s ms\n' \
+    "$run" "$t_window" "$t_cli" "$(divide "$t_window" "$t_cli")" "$median" "$max"
+  window_times+=("$t_window") cli_times+=("$t_cli") window_ratios+=("$(divide "$t_window" "$t_cli")")
+  timer_medians+=("$median") timer_maxes+=("$max")
+done
+printf '   game-files window, s       %s\n' "$(printf '%s\n' "${window_times[@]}" | spread)"
+printf '   corvane-identify --all, s  %s\n' "$(printf '%s\n' "${cli_times[@]}" | spread)"
+printf '   ratio window / --all       %s   (goal: <= 1.15)\n' "$(printf '%s\n' "${window_ratios[@]}" | spread)"
+printf '   timer late, median ms      %s   (goal: <= 20)\n' "$(printf '%s\n' "${timer_medians[@]}" | spread)"
+printf '   timer late, max ms         %s   (goal: <= 100)\n' "$(printf '%s\n' "${timer_maxes[@]}" | spread)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Corvane and passes every test: the release build, the same tests
-# built with AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzer, then
+# built with AddressSanitizer and UndefinedBehaviorSanitizer, the pool of
+# threads built with ThreadSanitizer, the fuzzer, then
 # the Windows program cross-built and tested under Wine. Runs headless under
 # Xvfb when there is no display.
 #   scripts/test.sh [--skip-windows]
@@ -74,6 +75,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # through the same code as any file; its counters are unsigned) and the bundled
 # list generator's own checks (Python, which the sanitizers don't see).
 run_tests build-asan -E '^(Md5Files\.SparseFileBeyond4GiB|MakeHashesIni\.(RefusesAFaultyTableAndWritesNothing|CheckFailsOnlyWhenTheListIsStale))$'
+
+step "ThreadSanitizer build and tests of the pool of threads"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DCORVANE_TESTS=ON -DCORVANE_TSAN=ON "${cache[@]}" >/dev/null
+cmake --build build-tsan -j"$jobs" --target pool_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/unit/pool_tests
 
 step "Fuzz build (clang: libFuzzer + ASan + UBSan)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON -DCORVANE_FUZZ=ON \

@@ -2,6 +2,8 @@
 
 #include "diagnosis.h"
 #include "digest.h"
+#include "dlg_game_files.h"
+#include "file_drop.h"
 #include "file_facts.h"
 #include "hash_list.h"
 #include "match.h"
@@ -19,6 +21,7 @@
 #include <wx/filepicker.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -51,6 +54,20 @@ dlgMain::dlgMain(wxWindow* parent)
     if (m_fpWadFile && m_fpWadFile->GetPickerCtrl())
         m_fpWadFile->GetPickerCtrl()->Bind(wxEVT_FILEPICKER_CHANGED, &dlgMain::OnFileChosen, this);
     Bind(wxEVT_CHAR_HOOK, &dlgMain::OnCharHook, this);
+    AddFindGames();
+
+    // Files dropped anywhere on the window. GTK gives a drop to the control
+    // under the pointer only, so each control takes them but the picker's
+    // field, which takes dropped text.
+    const std::function<void(wxWindow*)> takeDrops = [&](wxWindow* window)
+    {
+        if (!dynamic_cast<wxTextCtrl*>(window))
+            window->SetDropTarget(
+                new FileDrop([this](const wxArrayString& paths) { return DropFiles(paths); }));
+        for (wxWindow* child : window->GetChildren())
+            takeDrops(child);
+    };
+    takeDrops(this);
 
     if (LoadHashes() != 0)
         Close(false);
@@ -58,10 +75,81 @@ dlgMain::dlgMain(wxWindow* parent)
 
 dlgMain::~dlgMain()
 {
+    // The game-files window's threads read the hash list: they end first.
+    delete m_gameFiles.get();
     for (GameEntry& game : m_games)
         if (!game.versions.empty())
             game.versions.clear();
     m_games.clear();
+}
+
+// "Find games..." beside Check: it opens the game-files window on the
+// places where games are installed.
+void dlgMain::AddFindGames()
+{
+    wxButton* check = XRCCTRL(*this, "wxID_BUFILECHECK", wxButton);
+    wxSizer* column = check ? check->GetContainingSizer() : nullptr;
+    if (!column)
+        return;
+    size_t index = 0;
+    while (index < column->GetItemCount() && column->GetItem(index)->GetWindow() != check)
+        ++index;
+    wxSizerItem* item = column->GetItem(index);
+    const int flags = item->GetFlag() & ~wxALIGN_CENTER;
+    const int border = item->GetBorder();
+    wxButton* find =
+        new wxButton(check->GetParent(), XRCID("wxID_BUFINDGAMES"), L"&Find games\u2026", wxDefaultPosition,
+                     wxDefaultSize, 0, wxDefaultValidator, "wxID_BUFINDGAMES");
+    find->MoveAfterInTabOrder(check);
+    // The row of the two buttons takes Check's place, centred as it was.
+    column->Detach(check);
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(check, 0, flags, border);
+    row->Add(find, 0, flags, border);
+    column->Insert(index, row, 0, wxALIGN_CENTER);
+    const wxSize before = GetSize();
+    GetSizer()->SetSizeHints(this);
+    if (GetSize() != before)
+        Centre();
+    find->Bind(wxEVT_BUTTON, &dlgMain::OnFindGames, this);
+}
+
+void dlgMain::OnFindGames(wxCommandEvent& WXUNUSED(event))
+{
+    GameFiles()->Search();
+}
+
+dlgGameFiles* dlgMain::GameFiles()
+{
+    if (!m_gameFiles)
+        m_gameFiles = new dlgGameFiles(this, m_games, [this](const wxString& path) { CheckFile(path); });
+    m_gameFiles->Show();
+    m_gameFiles->Raise();
+    return m_gameFiles;
+}
+
+void dlgMain::CheckFile(const wxString& path)
+{
+    if (m_checking)
+        return; // the check in hand goes on; its path stays in the picker
+    Raise();
+    m_fpWadFile->SetPath(path);
+    wxCommandEvent click(wxEVT_BUTTON, XRCID("wxID_BUFILECHECK"));
+    OnCheck(click);
+}
+
+bool dlgMain::DropFiles(const wxArrayString& paths)
+{
+    // Checked once the drop is over: the check may show a box, which must not
+    // run inside the drag and drop.
+    if (paths.size() == 1 && wxFileExists(paths[0]))
+        CallAfter([this, path = paths[0]] { CheckFile(path); });
+    else
+    {
+        wxArrayString copy = paths;
+        CallAfter([this, copy] { GameFiles()->AddFiles(copy, "dropped"); });
+    }
+    return true;
 }
 
 void dlgMain::OnAbout(wxCommandEvent& WXUNUSED(event))
@@ -213,14 +301,14 @@ void dlgMain::OnFileChosen(wxFileDirPickerEvent& event)
         wxSetWorkingDirectory(folder);
 }
 
-// Alt with a button's marked letter (_Check, _About) presses that button. GTK
+// Alt with a button's marked letter (_Check, _Find games, _About) presses that button. GTK
 // does this by itself; Windows does it only for the children of a panel, and
 // these buttons sit on the frame.
 void dlgMain::OnCharHook(wxKeyEvent& event)
 {
     if (event.GetModifiers() == wxMOD_ALT)
     {
-        for (const char* name : {"wxID_BUFILECHECK", "wxID_BUABOUT"})
+        for (const char* name : {"wxID_BUFILECHECK", "wxID_BUFINDGAMES", "wxID_BUABOUT"})
         {
             wxButton* button = wxDynamicCast(FindWindow(XRCID(name)), wxButton);
             if (!button || !button->IsShownOnScreen() || !button->IsEnabled())

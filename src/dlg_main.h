@@ -3,9 +3,11 @@
 #include "game_entry.h"
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include <vector>
 
+class dlgGameFiles;
 class wxCheckListBox;
 class wxFileDirPickerEvent;
 class wxFilePickerCtrl;
@@ -18,7 +20,17 @@ public:
     explicit dlgMain(wxWindow* parent);
     ~dlgMain() override;
 
+    // Puts the path in the picker and checks it, as pressing Check does.
+    void CheckFile(const wxString& path);
+    // The game-files window, shown and raised; made when there is none.
+    dlgGameFiles* GameFiles();
+    // Files dropped on the window: one file is checked; several, or a
+    // folder, go to the game-files window.
+    bool DropFiles(const wxArrayString& paths);
+
 private:
+    void AddFindGames();
+    void OnFindGames(wxCommandEvent& event);
     void OnCheck(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnPathTyped(wxCommandEvent& event);
@@ -33,6 +45,7 @@ private:
     wxFilePickerCtrl* m_fpWadFile;
     std::vector<GameEntry> m_games;
     bool m_checking; // a check is reading its file and yielding to the event loop
+    wxWeakRef<dlgGameFiles> m_gameFiles;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,7 @@
 // corvane-identify: the verdict of Corvane's core on many files at once.
 
 #include "file_list.h"
+#include "file_pool.h"
 #include "file_source.h"
 #include "hash_list.h"
 #include "native.h"
@@ -17,13 +18,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 #ifndef CORVANE_VERSION
 #error "CORVANE_VERSION is set by the build"
@@ -89,40 +86,9 @@ bool LoadList(const fs::path& path, std::vector<GameEntry>& games)
     return true;
 }
 
-FileResult Examine(const FileList::Entry& entry, const DigestIndex& index, const Options& options)
-{
-    FileResult result;
-    result.path = entry.path;
-    FileSource source(entry.path);
-    if (!source.IsOpened())
-    {
-        result.error = OpenErrorText(source.ErrorNumber());
-        return result;
-    }
-    result.opened = true;
-    IdentifyOptions how;
-    // A file named on the command line gets its digest in --digest output
-    // whatever it holds.
-    how.headerFirst = !options.all && !(options.format == Options::Digest && entry.named);
-    how.withReportDigests = options.format == Options::Json;
-    result.id = Identify(source, index, how);
-    // The verdict and its words are made: the directory (up to a few MB for a
-    // hostile WAD) and its maps would only wait in memory until the line is
-    // written.
-    std::vector<WadLump>().swap(result.id.facts.wad.lumps);
-    std::vector<std::string>().swap(result.id.facts.game.maps);
-    if (result.id.status == Identification::Unreadable)
-        result.error = source.ReadFailed() && source.ErrorNumber() ? std::strerror(source.ErrorNumber())
-                                                                   : "the file changed while it was read";
-    return result;
-}
-
-// Whether a result is listed: every named file; a file found in a folder only
-// when it may be a game file (or with --all), so that the other files of a
-// store's install (its .kpf archives) leave a clean install clean.
 bool Listed(const FileList::Entry& entry, const FileResult& result, const Options& options)
 {
-    return entry.named || options.all || !result.error.empty() || result.id.MayBeGameFile();
+    return WorthListing(result, entry.named, options.all);
 }
 
 // As coreutils' close_stdout: output that couldn't be written whole, up to
@@ -238,44 +204,18 @@ int main(int argc, char** argv)
 
     const std::vector<FileList::Entry>& entries = files.Entries();
     const DigestIndex index(games);
-    const unsigned jobs =
-        options.jobs ? options.jobs : std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
-
-    // Workers take the files in order and leave each result in its slot; this
-    // thread writes the slots out in order as they fill. A worker takes a file
-    // only within a window past the last one written, so that behind a slow
-    // file the workers wait rather than pile up results; a waiting result
-    // holds little, so the window lets them work on well ahead.
-    const size_t window = 256 + 4 * size_t(jobs);
-    std::vector<std::unique_ptr<FileResult>> slots(entries.size());
-    std::mutex mutex;
-    std::condition_variable filled;
-    std::condition_variable room;
-    size_t next = 0;    // the next file to take
-    size_t written = 0; // files taken to be written
-    std::atomic<uint64_t> bytes{0};
-    std::vector<std::thread> workers;
-    for (unsigned n = 0; n < std::min<size_t>(jobs, entries.size()); ++n)
-        workers.emplace_back(
-            [&]
-            {
-                for (;;)
-                {
-                    size_t i;
-                    {
-                        std::unique_lock<std::mutex> lock(mutex);
-                        room.wait(lock, [&] { return next >= entries.size() || next - written < window; });
-                        i = next++;
-                    }
-                    if (i >= entries.size())
-                        break;
-                    std::unique_ptr<FileResult> result(new FileResult(Examine(entries[i], index, options)));
-                    bytes += result->id.digests.bytes;
-                    std::lock_guard<std::mutex> lock(mutex);
-                    slots[i] = std::move(result);
-                    filled.notify_all();
-                }
-            });
+    const unsigned jobs = options.jobs ? options.jobs : FilePool::DefaultJobs();
+    FilePool pool(entries.size(), jobs,
+                  [&](size_t i, const std::atomic<bool>& stop)
+                  {
+                      IdentifyOptions how;
+                      // A file named on the command line gets its digest in
+                      // --digest output whatever it holds.
+                      how.headerFirst =
+                          !options.all && !(options.format == Options::Digest && entries[i].named);
+                      how.withReportDigests = options.format == Options::Json;
+                      return Examine(entries[i].path, index, how, &stop);
+                  });
 
     const bool colour = Escapes(stdout) && !std::getenv("NO_COLOR");
     Output output(stdout, options.format, colour);
@@ -283,46 +223,29 @@ int main(int argc, char** argv)
     output.Begin();
     bool unknown = false;
     size_t listed = 0;
-    for (size_t i = 0; i < entries.size(); ++i)
+    FileResult result;
+    for (size_t i = 0; pool.Next(result, [&] { progress.Show(i, pool.BytesDone()); }); ++i)
     {
-        std::unique_ptr<FileResult> result;
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            while (!slots[i])
-            {
-                filled.wait_for(lock, std::chrono::milliseconds(200));
-                progress.Show(i, bytes);
-            }
-            result = std::move(slots[i]);
-            written = i + 1;
-        }
-        room.notify_all();
-        if (!result->error.empty())
+        if (!result.error.empty())
         {
             progress.Clear();
-            Complain(ShownPath(PathBytes(result->path)) + ": " + result->error);
+            Complain(ShownPath(PathBytes(result.path)) + ": " + result.error);
             failed = true;
         }
-        else if (result->id.status != Identification::Known && Listed(entries[i], *result, options))
+        else if (result.id.status != Identification::Known && Listed(entries[i], result, options))
             unknown = true;
-        if (Listed(entries[i], *result, options))
+        if (Listed(entries[i], result, options))
         {
             progress.Clear();
-            output.Write(*result);
+            output.Write(result);
             ++listed;
         }
         if (output.Error())
         {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                next = entries.size(); // the workers take no further file
-            }
-            room.notify_all();
+            pool.Stop(); // the threads take no further file
             break;
         }
     }
-    for (std::thread& worker : workers)
-        worker.join();
     progress.Clear();
     output.End();
     if (options.search && listed == 0 && options.paths.empty())

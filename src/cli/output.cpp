@@ -10,63 +10,9 @@
 namespace
 {
 
-const char* StatusWord(const FileResult& r)
-{
-    if (!r.error.empty() || r.id.status == Identification::Unreadable)
-        return "ERROR";
-    switch (r.id.status)
-    {
-    case Identification::Known:
-        return "OK";
-    case Identification::NotValid:
-        return "NOT VALID";
-    case Identification::NotAWad:
-        return "NOT A WAD";
-    case Identification::Unreadable:
-        break;
-    }
-    return "ERROR";
-}
-
-const char* StatusColour(const FileResult& r)
-{
-    if (!r.error.empty() || r.id.status == Identification::Unreadable)
-        return "\033[1;31m";
-    switch (r.id.status)
-    {
-    case Identification::Known:
-        return "\033[1;32m";
-    case Identification::NotValid:
-        return "\033[1;33m";
-    default:
-        return "\033[2m";
-    }
-}
-
 std::string Utf8(const wxString& text)
 {
     return text.utf8_string();
-}
-
-// "Doom II 1.9; Doom II Copy 1.9": every release the digest is, an add-on
-// with the game it needs.
-std::string Releases(const Identification& id)
-{
-    std::string text;
-    for (const DigestMatch& m : id.matches)
-        text += (text.empty() ? "" : "; ") + Utf8(DescribeMatch(m));
-    return text;
-}
-
-std::string Describe(const FileResult& r)
-{
-    if (!r.error.empty())
-        return r.error;
-    if (r.id.status == Identification::Known)
-        return Releases(r.id);
-    if (r.id.status == Identification::Unreadable)
-        return "a read failed part-way";
-    return Utf8(r.id.diagnosis.summary);
 }
 
 // A JSON string of the text; bytes that aren't UTF-8 become U+FFFD, and
@@ -162,17 +108,7 @@ void Output::Write(const FileResult& result)
 
 void Output::WriteText(const FileResult& r)
 {
-    // Status and description padded, so the paths line up on most lines.
-    const char* status = StatusWord(r);
-    std::string description = ShownText(Describe(r));
-    if (description.size() < 44)
-        description.resize(44, ' ');
-    if (m_colour)
-        std::fprintf(m_out, "%s%-9s\033[0m  %s  %s\n", StatusColour(r), status, description.c_str(),
-                     ShownPath(PathBytes(r.path)).c_str());
-    else
-        std::fprintf(m_out, "%-9s  %s  %s\n", status, description.c_str(),
-                     ShownPath(PathBytes(r.path)).c_str());
+    std::fputs(ResultLine(r, m_colour).c_str(), m_out);
 }
 
 void Output::WriteJson(const FileResult& r)

@@ -1,20 +1,9 @@
 #pragma once
 
-#include "identification.h"
+#include "file_result.h"
 #include "options.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <string>
-
-// One file's outcome, as the output formats need it.
-struct FileResult
-{
-    std::filesystem::path path;
-    bool opened = false;
-    std::string error; // why the file couldn't be read, when it couldn't
-    Identification id;
-};
 
 // Writes the results in one of the formats, one file at a time.
 class Output

@@ -108,10 +108,16 @@ const Rule kRules[] = {
 
 #undef ULTIMATE_SET
 
-// Lump names are bytes; anything beyond ASCII is shown as Latin-1.
+// Lump names are bytes; anything beyond ASCII is shown as Latin-1, whose
+// bytes are their code points. Not through the toolkit's Latin-1 converter,
+// which is made on first use, unguarded, and this runs on several threads.
 wxString LumpText(const std::string& name)
 {
-    return wxString(name.c_str(), wxConvISO8859_1, name.size());
+    wxString text;
+    text.reserve(name.size());
+    for (unsigned char c : name)
+        text += wxUniChar(c);
+    return text;
 }
 
 bool IsDigit(char c)

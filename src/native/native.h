@@ -31,6 +31,8 @@ std::string PathBytes(const std::filesystem::path& path);
 // The path as the toolkit holds it (in its file-name encoding on Unix), to
 // hand to the toolkit's file functions.
 wxString ToWx(const std::filesystem::path& path);
+// And back: a path the toolkit gives (a dropped file, a chosen folder).
+std::filesystem::path FromWx(const wxString& path);
 // Text (a table's, the registry's) as a native path: UTF-8 on Unix.
 std::filesystem::path TextPath(const wxString& text);
 

@@ -132,6 +132,12 @@ wxString ToWx(const fs::path& path)
     return wxString(path.c_str(), *wxConvFileName);
 }
 
+fs::path FromWx(const wxString& path)
+{
+    const wxCharBuffer bytes = path.fn_str();
+    return fs::path(std::string(bytes.data(), bytes.length()));
+}
+
 fs::path TextPath(const wxString& text)
 {
     return fs::path(text.utf8_string());

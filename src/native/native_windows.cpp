@@ -71,6 +71,11 @@ wxString ToWx(const fs::path& path)
     return wxString(path.wstring());
 }
 
+fs::path FromWx(const wxString& path)
+{
+    return fs::path(path.ToStdWstring());
+}
+
 fs::path TextPath(const wxString& text)
 {
     return fs::path(text.ToStdWstring());

@@ -455,6 +455,66 @@ class BundledList(MainWindow):
         self.assertEqual([t for t, _ in self.boxes()], [], "the box stayed after Copy details")
 
 
+REAL_FILES = ("freedm.wad", "freedoom1.wad", "freedoom2.wad")
+
+
+@unittest.skipUnless(all(os.path.isfile(os.path.join(REAL_IWADS, f)) for f in REAL_FILES),
+                     "the real IWADs weren't fetched")
+class FindGames(WineCase):
+    """Find games in a prefix whose Steam (found through the registry, as on
+    Windows) has the real Freedoom files in its copy of the 2024 re-release;
+    the rows are read back from the clipboard after Ctrl+A, Ctrl+C."""
+    STEAM_KEY = "HKCU\\Software\\Valve\\Steam"
+
+    def chord(self, modifier, key):
+        # Held a moment first, as press_alt_c does: Wine misses a chord sent at once.
+        xdotool("keydown", modifier)
+        time.sleep(0.3)
+        xdotool("key", key)
+        time.sleep(0.3)
+        xdotool("keyup", modifier)
+
+    def test_find_games_lists_the_steam_library(self):
+        steam = os.path.join(work, "Steam")
+        games = os.path.join(steam, "steamapps", "common", "Ultimate Doom", "base")
+        os.makedirs(games, exist_ok=True)
+        os.makedirs(os.path.join(steam, "config"), exist_ok=True)
+        with open(os.path.join(steam, "config", "libraryfolders.vdf"), "w") as f:
+            f.write('"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t\t"%s"\n\t\t"apps"\n\t\t{\n'
+                    '\t\t\t"2280"\t\t"1"\n\t\t}\n\t}\n}\n' % windows_path(steam).replace("\\", "\\\\"))
+        with open(os.path.join(steam, "steamapps", "appmanifest_2280.acf"), "w") as f:
+            f.write('"AppState"\n{\n\t"appid"\t\t"2280"\n\t"installdir"\t\t"Ultimate Doom"\n}\n')
+        for name in REAL_FILES:
+            shutil.copy(os.path.join(REAL_IWADS, name), games)
+        added = wine("reg", "add", self.STEAM_KEY, "/v", "SteamPath", "/t", "REG_SZ", "/d",
+                     windows_path(steam).replace("\\", "/"), "/f")
+        self.assertEqual(added.returncode, 0, added.stdout)
+        self.addCleanup(wine, "reg", "delete", self.STEAM_KEY, "/v", "SteamPath", "/f")
+
+        self.start(os.path.join(work, "bundled"))
+        main = self.wait_main_window()
+        xdotool("mousemove", "--window", main.id, main.get_geometry().width // 2, 6, "click", 1)
+        self.chord("alt", "f")  # the mnemonic of "Find games..."
+        window = self.wait_window("Game files - Corvane", START_TIMEOUT)
+        text = ""
+        end = time.monotonic() + 120
+        while "3 files:" not in text and time.monotonic() < end:
+            time.sleep(1)
+            self.chord("ctrl", "a")
+            self.chord("ctrl", "c")
+            text = (screen.read_clipboard() or "").replace("\r\n", "\n")
+        time.sleep(0.5)
+        self.shoot("windows-find-games.png")
+        lines = text.split("\n")
+        self.assertEqual(len([line for line in lines if line]), 4, text)
+        for line, (name, game) in zip(lines, (("freedm.wad", "FreeDM"), ("freedoom1.wad", "Freedoom: Phase 1"),
+                                              ("freedoom2.wad", "Freedoom: Phase 2"))):
+            self.assertTrue(line.startswith("OK         %s 0.12.1 (Debian package)" % game), line)
+            self.assertTrue(line.endswith("  " + windows_path(os.path.join(games, name))), line)
+        self.assertEqual(lines[3], "3 files: 3 known releases")
+        x11.close(window)
+
+
 class WithoutList(WineCase):
     def test_start_without_list_shows_the_log_and_ends(self):
         self.start(os.path.join(work, "no list"))

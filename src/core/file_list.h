@@ -1,5 +1,8 @@
 #pragma once
 
+#include <wx/string.h>
+
+#include <atomic>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -14,7 +17,8 @@ public:
     struct Entry
     {
         std::filesystem::path path;
-        bool named; // given on the command line (or a search place's file), not found in a folder
+        bool named;     // given on the command line (or a search place's file), not found in a folder
+        wxString where; // what led to it, as the caller named it: a place, "dropped", ...
     };
     struct Error
     {
@@ -23,25 +27,28 @@ public:
     };
 
     // Whether symbolic links met inside a folder are followed, as find -L
-    // does; a link named on the command line always is.
-    explicit FileList(bool followLinks = false);
+    // does; a link named on the command line always is. A set stop flag ends
+    // a walk early.
+    explicit FileList(bool followLinks = false, const std::atomic<bool>* stop = nullptr);
 
-    // A file, or a folder walked recursively.
-    void Add(const std::filesystem::path& path);
+    // A file, or a folder walked recursively. where is given to its entries.
+    void Add(const std::filesystem::path& path, const wxString& where = wxString());
     // A search place: its files (its subfolders too when recursive). A place
     // that doesn't exist is passed over quietly; what fails inside one is an
     // error. Links in a place are followed whatever followLinks says: engines
     // read the files the place holds through links, and people link their
     // IWADs into these folders.
-    void AddPlace(const std::filesystem::path& folder, bool recursive);
+    void AddPlace(const std::filesystem::path& folder, bool recursive, const wxString& where = wxString());
 
     const std::vector<Entry>& Entries() const { return m_entries; }
     const std::vector<Error>& Errors() const { return m_errors; }
 
 private:
-    void Walk(const std::filesystem::path& top, bool recursive, bool follow, bool quietWhenMissing);
+    void Walk(const std::filesystem::path& top, bool recursive, bool follow, bool quietWhenMissing,
+              const wxString& where);
 
     bool m_follow;
+    const std::atomic<bool>* m_stop;
     std::vector<Entry> m_entries;
     std::vector<Error> m_errors;
     std::set<std::string> m_files;   // identities of the files listed

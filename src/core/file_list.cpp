@@ -29,31 +29,32 @@ const size_t kOpenFolders = 64;
 
 } // namespace
 
-FileList::FileList(bool followLinks) : m_follow(followLinks)
+FileList::FileList(bool followLinks, const std::atomic<bool>* stop) : m_follow(followLinks), m_stop(stop)
 {
 }
 
-void FileList::Add(const fs::path& path)
+void FileList::Add(const fs::path& path, const wxString& where)
 {
     std::error_code ec;
     const FileLook look = LookAt(path, ec);
     if (ec)
         m_errors.push_back({path, Reason(ec)});
     else if (look.type == fs::file_type::directory)
-        Walk(path, true, m_follow, false);
+        Walk(path, true, m_follow, false, where);
     else if (look.type != fs::file_type::regular)
         // Reading a FIFO would wait for a writer; a device may never end.
         m_errors.push_back({path, "not a regular file"});
     else if (m_files.insert(look.identity).second)
-        m_entries.push_back({path, true});
+        m_entries.push_back({path, true, where});
 }
 
-void FileList::AddPlace(const fs::path& folder, bool recursive)
+void FileList::AddPlace(const fs::path& folder, bool recursive, const wxString& where)
 {
-    Walk(folder, recursive, true, true);
+    Walk(folder, recursive, true, true, where);
 }
 
-void FileList::Walk(const fs::path& top, bool recursive, bool follow, bool quietWhenMissing)
+void FileList::Walk(const fs::path& top, bool recursive, bool follow, bool quietWhenMissing,
+                    const wxString& where)
 {
     struct Found
     {
@@ -115,7 +116,7 @@ void FileList::Walk(const fs::path& top, bool recursive, bool follow, bool quiet
         enter(std::move(first));
     else if (!quietWhenMissing || !(Vanished(ec) || ec == std::errc::not_a_directory))
         fail(top, ec);
-    while (!branch.empty())
+    while (!branch.empty() && !(m_stop && *m_stop))
     {
         Frame& frame = branch.back();
         if (frame.subfolders.empty())
@@ -144,5 +145,5 @@ void FileList::Walk(const fs::path& top, bool recursive, bool follow, bool quiet
     std::sort(files.begin(), files.end(), [](const Found& a, const Found& b) { return a.path < b.path; });
     for (Found& file : files)
         if (m_files.insert(file.identity).second)
-            m_entries.push_back({std::move(file.path), false});
+            m_entries.push_back({std::move(file.path), false, where});
 }

@@ -1,0 +1,117 @@
+// The game-files window filling its table from a folder (the walk, the pool
+// of threads, the rows), from the moment it is asked to the last row; and,
+// while it works, how late a timer of the main window set to 10 ms intervals
+// fires: the main window must stay responsive.
+//   corvane_game_files_window FOLDER RUNS
+// Runs in a folder with a hashes.ini, as the program does. Prints one line a
+// run: "fill SECONDS rows N timer_median_ms M timer_max_ms X".
+#include "dlg_game_files.h"
+#include "dlg_main.h"
+#include "interface_resources.h"
+
+#include <wx/evtloop.h>
+#include <wx/listctrl.h>
+#include <wx/timer.h>
+#include <wx/wx.h>
+#include <wx/xrc/xmlres.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+// Notes how late each tick comes after the one before it plus the interval.
+class LateTimer : public wxTimer
+{
+public:
+    std::vector<double> lateMs;
+
+    void Begin()
+    {
+        lateMs.clear();
+        m_last = Clock::now();
+        Start(10);
+    }
+    void Notify() override
+    {
+        const Clock::time_point now = Clock::now();
+        lateMs.push_back(std::max(0.0, std::chrono::duration<double, std::milli>(now - m_last).count() - 10.0));
+        m_last = now;
+    }
+
+private:
+    Clock::time_point m_last;
+};
+
+} // namespace
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override
+    {
+        if (argc < 3)
+        {
+            std::fprintf(stderr, "usage: corvane_game_files_window FOLDER RUNS\n");
+            return false;
+        }
+        m_folder = argv[1];
+        m_runs = std::max(1, wxAtoi(argv[2]));
+        wxInitAllImageHandlers();
+        wxXmlResource::Get()->InitAllHandlers();
+        RegisterInterfaceResources();
+        m_frame = new dlgMain(nullptr);
+        m_frame->Show();
+        CallAfter(&BenchApp::Run);
+        return true;
+    }
+
+    int OnRun() override
+    {
+        const int status = wxApp::OnRun();
+        return m_status != 0 ? m_status : status;
+    }
+
+private:
+    void Run()
+    {
+        for (int i = 0; i < 50; ++i)
+            wxYield();
+        LateTimer timer;
+        for (int run = 0; run < m_runs; ++run)
+        {
+            dlgGameFiles* window = m_frame->GameFiles();
+            for (int i = 0; i < 20; ++i)
+                wxYield();
+            timer.Begin();
+            const Clock::time_point start = Clock::now();
+            window->AddFolder(m_folder);
+            while (window->IsWorking())
+                wxEventLoopBase::GetActive()->Dispatch();
+            const double fill = std::chrono::duration<double>(Clock::now() - start).count();
+            timer.Stop();
+            std::vector<double> late = timer.lateMs;
+            std::sort(late.begin(), late.end());
+            const int rows = window->Table()->GetItemCount();
+            std::printf("fill %.6f rows %d timer_median_ms %.2f timer_max_ms %.2f ticks %zu\n", fill, rows,
+                        late.empty() ? 0.0 : late[late.size() / 2], late.empty() ? 0.0 : late.back(), late.size());
+            std::fflush(stdout);
+            window->Destroy();
+            for (int i = 0; i < 20; ++i)
+                wxYield();
+        }
+        m_frame->Close(true);
+    }
+
+    wxString m_folder;
+    int m_runs = 1;
+    int m_status = 0;
+    dlgMain* m_frame = nullptr;
+};
+
+wxIMPLEMENT_APP(BenchApp);

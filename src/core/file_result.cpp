@@ -1,0 +1,175 @@
+#include "file_result.h"
+
+#include "file_source.h"
+#include "native.h"
+#include "shown_text.h"
+
+#include <cstring>
+
+namespace
+{
+
+// A file's bytes until the stop flag is set; then reads fail, which ends the
+// digest at its next block.
+class StoppableSource : public ByteSource
+{
+public:
+    StoppableSource(ByteSource& source, const std::atomic<bool>& stop) : m_source(source), m_stop(stop) {}
+    uint64_t Size() const override { return m_source.Size(); }
+    size_t ReadAt(uint64_t offset, void* buffer, size_t count) override
+    {
+        return m_stop.load(std::memory_order_relaxed) ? 0 : m_source.ReadAt(offset, buffer, count);
+    }
+
+private:
+    ByteSource& m_source;
+    const std::atomic<bool>& m_stop;
+};
+
+const char* StatusColour(const FileResult& r)
+{
+    if (!r.error.empty() || r.id.status == Identification::Unreadable)
+        return "\033[1;31m";
+    switch (r.id.status)
+    {
+    case Identification::Known:
+        return "\033[1;32m";
+    case Identification::NotValid:
+        return "\033[1;33m";
+    default:
+        return "\033[2m";
+    }
+}
+
+std::string Plural(size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+} // namespace
+
+FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, const IdentifyOptions& how,
+                   const std::atomic<bool>* stop, bool keepMaps)
+{
+    FileResult result;
+    result.path = path;
+    FileSource file(path);
+    if (!file.IsOpened())
+    {
+        result.error = OpenErrorText(file.ErrorNumber());
+        return result;
+    }
+    result.opened = true;
+    if (stop)
+    {
+        StoppableSource source(file, *stop);
+        result.id = Identify(source, index, how);
+    }
+    else
+        result.id = Identify(file, index, how);
+    // The verdict and its words are made: the directory (up to a few MB for a
+    // hostile WAD) and its maps would only wait in memory until shown.
+    std::vector<WadLump>().swap(result.id.facts.wad.lumps);
+    if (!keepMaps)
+        std::vector<std::string>().swap(result.id.facts.game.maps);
+    if (result.id.status == Identification::Unreadable)
+        result.error = file.ReadFailed() && file.ErrorNumber() ? std::strerror(file.ErrorNumber())
+                                                               : "the file changed while it was read";
+    return result;
+}
+
+bool WorthListing(const FileResult& result, bool named, bool all)
+{
+    return named || all || !result.error.empty() || result.id.MayBeGameFile();
+}
+
+const char* StatusWord(const FileResult& r)
+{
+    if (!r.error.empty() || r.id.status == Identification::Unreadable)
+        return "ERROR";
+    switch (r.id.status)
+    {
+    case Identification::Known:
+        return "OK";
+    case Identification::NotValid:
+        return "NOT VALID";
+    case Identification::NotAWad:
+        return "NOT A WAD";
+    case Identification::Unreadable:
+        break;
+    }
+    return "ERROR";
+}
+
+std::string DescribeResult(const FileResult& r)
+{
+    if (!r.error.empty())
+        return r.error;
+    if (r.id.status == Identification::Known)
+    {
+        // "Doom II 1.9; Doom II Copy 1.9": every release the digest is, an
+        // add-on with the game it needs.
+        std::string text;
+        for (const DigestMatch& m : r.id.matches)
+            text += (text.empty() ? "" : "; ") + DescribeMatch(m).utf8_string();
+        return text;
+    }
+    if (r.id.status == Identification::Unreadable)
+        return "a read failed part-way";
+    return r.id.diagnosis.summary.utf8_string();
+}
+
+std::string ResultLine(const FileResult& r, bool colour)
+{
+    const char* status = StatusWord(r);
+    std::string description = ShownText(DescribeResult(r));
+    if (description.size() < 44)
+        description.resize(44, ' ');
+    char word[32];
+    std::snprintf(word, sizeof word, "%-9s", status);
+    const std::string path = ShownPath(PathBytes(r.path));
+    if (colour)
+        return StatusColour(r) + std::string(word) + "\033[0m  " + description + "  " + path + "\n";
+    return word + ("  " + description) + "  " + path + "\n";
+}
+
+Verdict VerdictOf(const FileResult& r)
+{
+    if (!r.error.empty() || r.id.status == Identification::Unreadable)
+        return Verdict::Unreadable;
+    if (r.id.status == Identification::Known)
+        return r.id.matches.front().forGame.empty() ? Verdict::Known : Verdict::AddOn;
+    const FileFacts& facts = r.id.facts;
+    if ((facts.kind == FileFacts::Wad && facts.wad.status != WadDirectory::Intact) ||
+        (facts.kind == FileFacts::Zip && !facts.zip.readable))
+        return Verdict::Damaged;
+    return Verdict::NotValid;
+}
+
+size_t VerdictCounts::Total() const
+{
+    size_t total = 0;
+    for (size_t count : m_counts)
+        total += count;
+    return total;
+}
+
+std::string VerdictCounts::Summary() const
+{
+    struct Word
+    {
+        Verdict verdict;
+        const char* one;
+        const char* many;
+    };
+    static const Word kWords[] = {{Verdict::Known, "known release", "known releases"},
+                                  {Verdict::AddOn, "add-on", "add-ons"},
+                                  {Verdict::NotValid, "not valid", "not valid"},
+                                  {Verdict::Damaged, "damaged", "damaged"},
+                                  {Verdict::Unreadable, "unreadable", "unreadable"}};
+    std::string parts;
+    for (const Word& word : kWords)
+        if (Count(word.verdict))
+            parts += (parts.empty() ? "" : ", ") + Plural(Count(word.verdict), word.one, word.many);
+    return Plural(Total(), "file", "files") + (parts.empty() ? "" : ": " + parts);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "identification.h"
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+// One file's outcome in a run over many files, as the lists show it.
+struct FileResult
+{
+    std::filesystem::path path;
+    bool opened = false;
+    std::string error; // why the file couldn't be read, when it couldn't
+    Identification id;
+};
+
+// Opens and judges one file. A set stop flag ends its reading early (the
+// result is then to be dropped). The WAD directory, which a hostile file can
+// make large, is not kept; keepMaps keeps the maps, which a report names.
+FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, const IdentifyOptions& how,
+                   const std::atomic<bool>* stop = nullptr, bool keepMaps = false);
+
+// Whether a result is listed: every file given by name (or that couldn't be
+// read); a file found in a folder only when it may be a game file (or with
+// all), so that the other files of a store's install (its .kpf archives)
+// leave a clean install clean.
+bool WorthListing(const FileResult& result, bool named, bool all = false);
+
+// "OK", "NOT VALID", "NOT A WAD" or "ERROR".
+const char* StatusWord(const FileResult& result);
+
+// The known releases, the reason it couldn't be read, or the diagnosis' one
+// line: "Doom II 1.9", "mod (PWAD) for Doom II".
+std::string DescribeResult(const FileResult& result);
+
+// corvane-identify's text line, with its line break: status, description
+// and path, padded so that the paths line up on most lines; colour adds the
+// terminal's escapes around the status.
+std::string ResultLine(const FileResult& result, bool colour = false);
+
+// A verdict a player reads at a glance.
+enum class Verdict
+{
+    Known,
+    AddOn, // a known release that is loaded with a game's IWAD
+    NotValid,
+    Damaged, // a WAD or zip that is cut short or broken
+    Unreadable
+};
+Verdict VerdictOf(const FileResult& result);
+
+// The verdicts of a run, counted, for its closing line.
+class VerdictCounts
+{
+public:
+    void Add(Verdict verdict) { ++m_counts[static_cast<size_t>(verdict)]; }
+    size_t Count(Verdict verdict) const { return m_counts[static_cast<size_t>(verdict)]; }
+    size_t Total() const;
+    // "14 files: 11 known releases, 2 add-ons, 1 not valid"; "1 file: 1 damaged".
+    std::string Summary() const;
+
+private:
+    size_t m_counts[5] = {};
+};

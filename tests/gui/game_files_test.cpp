@@ -1,0 +1,541 @@
+// The game-files window, in-process: a folder dropped on the main window and
+// a search of made-up places fill its table (verdicts, games, where each file
+// was found) and its closing line; Stop keeps the finished rows; closing it,
+// or the program, in the middle of the work leaves no thread behind; Copy and
+// Copy details put exact texts on the clipboard; Enter on a row, and a
+// dropped file, check it in the main window.
+
+#include "diagnosis.h"
+#include "digest.h"
+#include "dlg_game_files.h"
+#include "dlg_main.h"
+#include "expect_diagnosis_box.h"
+#include "file_facts.h"
+#include "hash_list.h"
+#include "memory_source.h"
+#include "read_hook.h"
+#include "wad_builder.h"
+#include "window_fixture.h"
+
+#include <wx/button.h>
+#include <wx/checklst.h>
+#include <wx/clipbrd.h>
+#include <wx/dir.h>
+#include <wx/dnd.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/filepicker.h>
+#include <wx/listctrl.h>
+#include <wx/utils.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+
+wxArrayString One(const wxString& path)
+{
+    return wxArrayString(1, &path);
+}
+
+std::string Md5Of(const std::string& bytes)
+{
+    MemorySource source(bytes.data(), bytes.size());
+    return ReadDigests(source, Digests::Md5).md5.utf8_string();
+}
+
+// The running threads of this process.
+size_t Threads()
+{
+    wxDir tasks("/proc/self/task");
+    size_t count = 0;
+    wxString name;
+    for (bool more = tasks.GetFirst(&name); more; more = tasks.GetNext(&name))
+        ++count;
+    return count;
+}
+
+std::string ClipboardText()
+{
+    wxTextDataObject data;
+    if (!wxTheClipboard->Open())
+        return "(clipboard can't be opened)";
+    const bool got = wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+    return got ? data.GetText().utf8_string() : "(no text)";
+}
+
+// The box that lists the places a search looked in; keeps its list.
+class ExpectPlacesBox : public wxExpectModalBase<wxMessageDialog, ExpectPlacesBox>
+{
+public:
+    explicit ExpectPlacesBox(wxString* listed) : m_listed(listed) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override
+    {
+        EXPECT_EQ(box->GetMessage(), "Places where games are installed, looked in:");
+        EXPECT_EQ(box->GetCaption(), "Corvane");
+        *m_listed = box->GetExtendedMessage();
+        return wxID_OK;
+    }
+    wxString GetDefaultDescription() const override { return "the box of the places looked in"; }
+
+private:
+    wxString* m_listed;
+};
+
+// Files of every verdict, as WADs: a folder walk lists only what may be a
+// game file. The known and the add-on are in the list the fixture writes.
+const std::string kKnown = BuildWad("IWAD", MapLumps("MAP01"));
+const std::string kAddOn = BuildWad("PWAD", MapLumps("MAP05"));
+const std::string kNotValid = BuildWad("IWAD", MapLumps("E1M1"));
+const std::string kDamaged = BuildWad("IWAD", MapLumps("E2M1")).substr(0, 100);
+const std::string kUnreadable = BuildWad("IWAD", MapLumps("E3M1"));
+
+class GameFiles : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        WriteHashes("[Main]\nnumsections=2\nsection0=Test Game\nsection1=Test Add-on\n"
+                    "[Test Game]\nnum=1\nver0=1.0\nhash0=" +
+                    Md5Of(kKnown) +
+                    "\n"
+                    "[Test Add-on]\nfor=Test Game\nnum=1\nver0=2.0\nhash0=" +
+                    Md5Of(kAddOn) + "\n");
+        ASSERT_TRUE(wxMkdir(Path("wads")));
+        const std::pair<const char*, const std::string*> files[] = {{"wads/known.wad", &kKnown},
+                                                                    {"wads/addon.wad", &kAddOn},
+                                                                    {"wads/notvalid.wad", &kNotValid},
+                                                                    {"wads/damaged.wad", &kDamaged},
+                                                                    {"wads/unreadable.wad", &kUnreadable}};
+        for (const auto& [name, bytes] : files)
+            WriteFile(name, *bytes);
+        WriteFile("wads/readme.txt", "not a game file: passed over in a folder");
+        Open();
+        ASSERT_TRUE(m_frame);
+    }
+
+    void TearDown() override
+    {
+        for (const auto& [name, value] : m_oldEnvironment)
+        {
+            if (value.empty())
+                wxUnsetEnv(name);
+            else
+                wxSetEnv(name, value);
+        }
+        WindowTest::TearDown();
+    }
+
+    void SetEnvironment(const wxString& name, const wxString& value)
+    {
+        wxString old;
+        wxGetEnv(name, &old);
+        m_oldEnvironment.emplace_back(name, old);
+        if (value.empty())
+            wxUnsetEnv(name);
+        else
+            wxSetEnv(name, value);
+    }
+
+    // Drops the files on the main window's control, as the toolkit does.
+    void Drop(const wxArrayString& paths, wxWindow* on = nullptr)
+    {
+        wxFileDropTarget* target =
+            dynamic_cast<wxFileDropTarget*>((on ? on : m_frame.get())->GetDropTarget());
+        ASSERT_NE(target, nullptr) << "no drop target";
+        EXPECT_TRUE(target->OnDropFiles(10, 10, paths));
+        Yield();
+    }
+
+    static dlgGameFiles* Window()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* files = dynamic_cast<dlgGameFiles*>(window))
+                if (!files->IsBeingDeleted())
+                    return files;
+        return nullptr;
+    }
+
+    // Lets the work run until the window is idle (a guard, not a timing:
+    // a hang fails after a minute instead of hanging the run).
+    static void WaitUntilIdle(dlgGameFiles* window)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (window->IsWorking() && std::chrono::steady_clock::now() < end)
+        {
+            Yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        Yield();
+        ASSERT_FALSE(window->IsWorking()) << "the work never ended";
+    }
+
+    template <class Condition> static void WaitFor(Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!condition() && std::chrono::steady_clock::now() < end)
+        {
+            Yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(condition()) << "waited a minute in vain";
+    }
+
+    // The table's rows as shown, cells joined by " | ", in the table's order.
+    static std::vector<std::string> Rows(dlgGameFiles* window, std::vector<int> columns = {0, 1, 2, 3, 5, 6})
+    {
+        std::vector<std::string> rows;
+        wxListCtrl* table = window->Table();
+        for (long item = 0; item < table->GetItemCount(); ++item)
+        {
+            std::string row;
+            for (int column : columns)
+                row += (row.empty() ? "" : " | ") + table->GetItemText(item, column).utf8_string();
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    static long ItemOf(dlgGameFiles* window, const wxString& file)
+    {
+        wxListCtrl* table = window->Table();
+        for (long item = 0; item < table->GetItemCount(); ++item)
+            if (table->GetItemText(item, 3) == file)
+                return item;
+        ADD_FAILURE() << "no row for " << file;
+        return -1;
+    }
+
+    static void Select(dlgGameFiles* window, std::vector<long> items)
+    {
+        wxListCtrl* table = window->Table();
+        for (long item = 0; item < table->GetItemCount(); ++item)
+            table->SetItemState(item, 0, wxLIST_STATE_SELECTED);
+        for (long item : items)
+            table->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        Yield();
+    }
+
+    static void Activate(dlgGameFiles* window, long item)
+    {
+        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, window->Table()->GetId());
+        event.SetEventObject(window->Table());
+        event.m_itemIndex = item;
+        window->Table()->GetEventHandler()->ProcessEvent(event);
+        Yield();
+    }
+
+    static void ClickColumn(dlgGameFiles* window, int column)
+    {
+        wxListEvent event(wxEVT_LIST_COL_CLICK, window->Table()->GetId());
+        event.SetEventObject(window->Table());
+        event.m_col = column;
+        window->Table()->GetEventHandler()->ProcessEvent(event);
+        Yield();
+    }
+
+    std::vector<wxString> Ticked(const char* list)
+    {
+        std::vector<wxString> ticked;
+        wxCheckListBox* box = Find<wxCheckListBox>(list);
+        for (unsigned i = 0; box && i < box->GetCount(); ++i)
+            if (box->IsChecked(i))
+                ticked.push_back(box->GetString(i));
+        return ticked;
+    }
+
+    // The folder of the wads dropped, with its unreadable file's reads failing.
+    dlgGameFiles* DropTheFolder()
+    {
+        ReadPlan failing(Path("wads/unreadable.wad").utf8_string());
+        failing.failAt = 0;
+        Drop(One(Path("wads")));
+        dlgGameFiles* window = Window();
+        EXPECT_NE(window, nullptr) << "a dropped folder opens the game-files window";
+        if (window)
+            WaitUntilIdle(window);
+        return window;
+    }
+
+private:
+    std::vector<std::pair<wxString, wxString>> m_oldEnvironment;
+};
+
+TEST_F(GameFiles, ADroppedFolderFillsTheTableAndItsClosingLine)
+{
+    dlgGameFiles* window = DropTheFolder();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(
+        Rows(window),
+        (std::vector<std::string>{
+            "Add-on | Test Add-on | 2.0 (add-on for Test Game) | addon.wad | dropped | 288",
+            "Damaged |  | WAD (IWAD), damaged or cut short (100 of 288 bytes) | damaged.wad | dropped | 100",
+            "Known | Test Game | 1.0 | known.wad | dropped | 288",
+            "Not valid | mod (PWAD) for Doom | mod (PWAD) for Doom | notvalid.wad | dropped | 288",
+            "Unreadable |  | Input/output error | unreadable.wad | dropped | 288",
+        }));
+    EXPECT_EQ(window->Table()->GetItemText(0, 4), Path("wads"));
+    EXPECT_EQ(window->StateText(),
+              "5 files: 1 known release, 1 add-on, 1 not valid, 1 damaged, 1 unreadable");
+
+    // A second drop of the same folder adds no row twice.
+    Drop(One(Path("wads")));
+    WaitUntilIdle(window);
+    EXPECT_EQ(window->Table()->GetItemCount(), 5);
+    EXPECT_EQ(Window(), window) << "one game-files window at a time";
+}
+
+TEST_F(GameFiles, DetailsOfTheSelectedRow)
+{
+    dlgGameFiles* window = DropTheFolder();
+    ASSERT_NE(window, nullptr);
+    Select(window, {ItemOf(window, "known.wad")});
+    EXPECT_EQ(window->DetailsText(), "File: " + Path("wads/known.wad") +
+                                         "\nKnown release: Test Game 1.0\nMD5: " + Md5Of(kKnown) +
+                                         "\nFound in: dropped");
+
+    // The diagnosis lines, as the check's box shows them.
+    wxArrayString lines;
+    HashList list = ReadHashListFile("hashes.ini");
+    for (const wxString& line : Diagnose(ReadFileFacts(Path("wads/notvalid.wad")), list.games).lines)
+        lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    Select(window, {ItemOf(window, "notvalid.wad")});
+    EXPECT_EQ(window->DetailsText(), "File: " + Path("wads/notvalid.wad") + "\nThis IWAD is NOT valid!\n" +
+                                         wxJoin(lines, '\n', '\0') + "\nMD5: " + Md5Of(kNotValid) +
+                                         "\nFound in: dropped");
+
+    Select(window, {ItemOf(window, "unreadable.wad")});
+    EXPECT_EQ(window->DetailsText(), "File: " + Path("wads/unreadable.wad") +
+                                         "\nCan't be read: Input/output error\nFound in: dropped");
+}
+
+TEST_F(GameFiles, ColumnsSortOnAClickAndTiesKeepTheirOrder)
+{
+    dlgGameFiles* window = DropTheFolder();
+    ASSERT_NE(window, nullptr);
+    const std::vector<int> fileAndVerdict = {3, 0};
+    ClickColumn(window, 0);
+    EXPECT_EQ(Rows(window, fileAndVerdict),
+              (std::vector<std::string>{"known.wad | Known", "addon.wad | Add-on", "notvalid.wad | Not valid",
+                                        "damaged.wad | Damaged", "unreadable.wad | Unreadable"}));
+    ClickColumn(window, 0);
+    EXPECT_EQ(
+        Rows(window, fileAndVerdict),
+        (std::vector<std::string>{"unreadable.wad | Unreadable", "damaged.wad | Damaged",
+                                  "notvalid.wad | Not valid", "addon.wad | Add-on", "known.wad | Known"}));
+    // By size, as numbers; those of one size in the order judged.
+    ClickColumn(window, 6);
+    EXPECT_EQ(Rows(window, {3}), (std::vector<std::string>{"damaged.wad", "addon.wad", "known.wad",
+                                                           "notvalid.wad", "unreadable.wad"}));
+}
+
+TEST_F(GameFiles, CopyGivesTheCommandLineTextAndCopyDetailsTheBoxReport)
+{
+    dlgGameFiles* window = DropTheFolder();
+    ASSERT_NE(window, nullptr);
+    const auto line = [&](const char* status, std::string description, const char* file)
+    {
+        description.resize(std::max<size_t>(description.size(), 44), ' ');
+        char word[16];
+        std::snprintf(word, sizeof word, "%-9s", status);
+        return std::string(word) + "  " + description + "  " + Path(file).utf8_string() + "\n";
+    };
+    // Nothing selected: every row; Ctrl+A then Ctrl+C the same.
+    window->CopyRows();
+    const std::string all =
+        line("OK", "Test Add-on 2.0 (add-on for Test Game)", "wads/addon.wad") +
+        line("NOT VALID", "WAD (IWAD), damaged or cut short (100 of 288 bytes)", "wads/damaged.wad") +
+        line("OK", "Test Game 1.0", "wads/known.wad") +
+        line("NOT VALID", "mod (PWAD) for Doom", "wads/notvalid.wad") +
+        line("ERROR", "Input/output error", "wads/unreadable.wad") +
+        "5 files: 1 known release, 1 add-on, 1 not valid, 1 damaged, 1 unreadable\n";
+    EXPECT_EQ(ClipboardText(), all);
+
+    Select(window, {ItemOf(window, "known.wad"), ItemOf(window, "notvalid.wad")});
+    window->CopyRows();
+    EXPECT_EQ(ClipboardText(), line("OK", "Test Game 1.0", "wads/known.wad") +
+                                   line("NOT VALID", "mod (PWAD) for Doom", "wads/notvalid.wad") +
+                                   "2 files: 1 known release, 1 not valid\n");
+
+    // Copy details: the report the check's box copies for the same file.
+    Select(window, {ItemOf(window, "notvalid.wad")});
+    window->CopyDetails();
+    const std::string details = ClipboardText();
+    m_frame->Raise();
+    Find<wxFilePickerCtrl>("wxID_FPWADFILE")->SetPath(Path("wads/notvalid.wad"));
+    wxTEST_DIALOG(Click("wxID_BUFILECHECK"), ExpectDiagnosisBox({}, wxID_HELP));
+    EXPECT_EQ(details, ClipboardText());
+    EXPECT_NE(details.find("SHA-1: "), std::string::npos) << details;
+}
+
+TEST_F(GameFiles, EnterOnARowChecksItInTheMainWindow)
+{
+    dlgGameFiles* window = DropTheFolder();
+    ASSERT_NE(window, nullptr);
+    Activate(window, ItemOf(window, "known.wad"));
+    EXPECT_EQ(Find<wxFilePickerCtrl>("wxID_FPWADFILE")->GetPath(), Path("wads/known.wad"));
+    EXPECT_EQ(Ticked("wxID_CLGAMENAME"), std::vector<wxString>{"Test Game"});
+    EXPECT_EQ(Ticked("wxID_CLVERSION"), std::vector<wxString>{"1.0"});
+
+    wxTEST_DIALOG(Activate(window, ItemOf(window, "notvalid.wad")), ExpectDiagnosisBox());
+    EXPECT_TRUE(Ticked("wxID_CLGAMENAME").empty());
+}
+
+TEST_F(GameFiles, ADroppedFileIsCheckedAsCheckDoes)
+{
+    Drop(One(Path("wads/addon.wad")), Find<wxCheckListBox>("wxID_CLVERSION"));
+    EXPECT_EQ(Find<wxFilePickerCtrl>("wxID_FPWADFILE")->GetPath(), Path("wads/addon.wad"));
+    EXPECT_EQ(Ticked("wxID_CLGAMENAME"), std::vector<wxString>{"Test Add-on"});
+    EXPECT_EQ(Window(), nullptr) << "one file is checked, not listed";
+
+    wxTEST_DIALOG(Drop(One(Path("wads/notvalid.wad"))), ExpectDiagnosisBox());
+
+    // Two files: the game-files window, with both.
+    wxArrayString two;
+    two.push_back(Path("wads/known.wad"));
+    two.push_back(Path("wads/readme.txt"));
+    Drop(two);
+    ASSERT_NE(Window(), nullptr);
+    WaitUntilIdle(Window());
+    EXPECT_EQ(Rows(Window(), {0, 3}),
+              (std::vector<std::string>{"Known | known.wad", "Not valid | readme.txt"}));
+}
+
+// Made-up places: a home whose XDG data folder holds the games, nothing else.
+TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
+{
+    const wxString home = Path("home");
+    ASSERT_TRUE(wxFileName::Mkdir(home + "/.local/share/games/doom", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxMkdir(Path("nothing")));
+    ASSERT_TRUE(wxCopyFile(Path("wads/known.wad"), home + "/.local/share/games/doom/known.wad"));
+    SetEnvironment("HOME", home);
+    SetEnvironment("XDG_DATA_HOME", "");
+    SetEnvironment("XDG_DATA_DIRS", Path("nothing"));
+    SetEnvironment("DOOMWADDIR", "");
+    SetEnvironment("DOOMWADPATH", "");
+    Click("wxID_BUFINDGAMES");
+    dlgGameFiles* window = Window();
+    ASSERT_NE(window, nullptr);
+    WaitUntilIdle(window);
+    EXPECT_EQ(Rows(window, {0, 3, 5}), std::vector<std::string>{"Known | known.wad | XDG data home"});
+    EXPECT_EQ(window->StateText(), "1 file: 1 known release");
+
+    // Nothing there: the line says where it looked.
+    ASSERT_TRUE(wxRemoveFile(home + "/.local/share/games/doom/known.wad"));
+    window->Close();
+    Yield();
+    Click("wxID_BUFINDGAMES");
+    window = Window();
+    ASSERT_NE(window, nullptr);
+    WaitUntilIdle(window);
+    EXPECT_EQ(window->Table()->GetItemCount(), 0);
+    EXPECT_EQ(window->StateText(), "No game files in the 1 place looked in.");
+    // And a button lists every place, those that aren't on this computer too.
+    wxButton* places = nullptr;
+    for (wxWindow* child : window->GetChildren().front()->GetChildren())
+        if (auto* button = dynamic_cast<wxButton*>(child))
+            if (button->GetLabelText().StartsWith("Places"))
+                places = button;
+    ASSERT_NE(places, nullptr);
+    EXPECT_TRUE(places->IsShown());
+    wxString listed;
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent click(wxEVT_BUTTON, places->GetId());
+            click.SetEventObject(places);
+            places->HandleWindowEvent(click);
+        },
+        ExpectPlacesBox(&listed));
+    EXPECT_TRUE(
+        listed.StartsWith(home + "/.local/share/games/doom (XDG data home)\n\nNot on this computer:\n"))
+        << listed;
+    EXPECT_TRUE(listed.Contains(Path("nothing") + "/games/doom (XDG data dir)")) << listed;
+}
+
+// A file whose reads crawl, so that the work is surely in the middle.
+class SlowFile
+{
+public:
+    explicit SlowFile(const wxString& path) : m_plan(path.utf8_string())
+    {
+        m_plan.onRead = [](size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    }
+
+private:
+    ReadPlan m_plan;
+};
+
+TEST_F(GameFiles, StopKeepsTheFinishedRows)
+{
+    // Files a.wad ... t.wad, then the slow one, then more: the rows come in
+    // order, so those before the slow file are shown, the others never.
+    for (char c = 'a'; c <= 't'; ++c)
+        WriteFile(wxString::Format("wads/%c.wad", c),
+                  BuildWad("PWAD", MapLumps(std::string("MAP0") + char('1' + c % 9))));
+    WriteFile("wads/u-slow.wad", BuildWad("PWAD", {{"DATA", std::string(64 << 20, 'x')}}));
+    for (char c = 'v'; c <= 'z'; ++c)
+        WriteFile(wxString::Format("wads/%c.wad", c), kKnown);
+    SlowFile slow(Path("wads/u-slow.wad"));
+    Drop(One(Path("wads")));
+    dlgGameFiles* window = Window();
+    ASSERT_NE(window, nullptr);
+    // Up to t.wad, with addon, damaged, known and notvalid among them.
+    WaitFor([&] { return window->Table()->GetItemCount() >= 24; });
+    EXPECT_TRUE(window->IsWorking());
+    wxButton* stop = dynamic_cast<wxButton*>(window->FindWindow(wxID_STOP));
+    ASSERT_NE(stop, nullptr);
+    {
+        wxCommandEvent click(wxEVT_BUTTON, wxID_STOP);
+        click.SetEventObject(stop);
+        stop->HandleWindowEvent(click);
+    }
+    WaitUntilIdle(window);
+    const std::vector<std::string> rows = Rows(window, {3});
+    EXPECT_EQ(rows.size(), 24u);
+    EXPECT_EQ(rows.back(), "t.wad");
+    EXPECT_TRUE(window->StateText().StartsWith("Stopped: 24 files:")) << window->StateText();
+}
+
+TEST_F(GameFiles, ClosingInTheMiddleOfTheWorkLeavesNoThread)
+{
+    WriteFile("wads/slow.wad", BuildWad("PWAD", {{"DATA", std::string(64 << 20, 'x')}}));
+    SlowFile slow(Path("wads/slow.wad"));
+    const size_t before = Threads();
+    for (const bool program : {false, true})
+    {
+        SCOPED_TRACE(program ? "the program's window closed" : "the game-files window closed");
+        Drop(One(Path("wads")));
+        dlgGameFiles* window = Window();
+        ASSERT_NE(window, nullptr);
+        WaitFor([&] { return Threads() > before; });
+        EXPECT_TRUE(window->IsWorking());
+        if (program)
+            m_frame->Close();
+        else
+            window->Close();
+        Yield();
+        EXPECT_EQ(Window(), nullptr);
+        EXPECT_EQ(Threads(), before);
+    }
+    EXPECT_FALSE(m_frame) << "the main window closed";
+}
+
+TEST_F(GameFiles, FindGamesSitsBesideCheck)
+{
+    wxButton* check = Find<wxButton>("wxID_BUFILECHECK");
+    wxButton* find = Find<wxButton>("wxID_BUFINDGAMES");
+    ASSERT_TRUE(check && find);
+    EXPECT_EQ(find->GetLabel(), L"&Find games\u2026");
+    EXPECT_EQ(find->GetScreenPosition().y, check->GetScreenPosition().y);
+    EXPECT_GT(find->GetScreenPosition().x, check->GetScreenRect().GetRight());
+    EXPECT_EQ(m_frame->GetMinSize(), m_frame->GetSize());
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+// The pool that judges many files on a few threads: every result once and in
+// the files' order whatever the threads' speeds, never more results waiting
+// than its window, and a stop from either side that ends the work at once,
+// a file being read included. Also built with ThreadSanitizer (scripts/test.sh).
+
+#include "file_list.h"
+#include "file_pool.h"
+#include "hash_list.h"
+#include "temp_dir.h"
+#include "wad_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/mstream.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// A result that says which file it is for.
+FileResult Numbered(size_t i)
+{
+    FileResult result;
+    result.path = std::to_string(i);
+    result.id.digests.bytes = i;
+    return result;
+}
+
+TEST(FilePool, EveryResultOnceInOrderWithinTheWindow)
+{
+    struct Case
+    {
+        size_t files;
+        unsigned jobs;
+        bool slowConsumer; // the reader of the results lags, so the window fills
+    };
+    const Case cases[] = {{0, 4, false},    {1, 1, false},    {1, 8, false},
+                          {2000, 1, false}, {2000, 3, false}, {2000, 8, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.files << " files, " << c.jobs << " jobs");
+        std::atomic<size_t> handed{0};
+        std::atomic<size_t> furthest{0}; // the most a file taken was ahead of those handed out
+        FilePool pool(c.files, c.jobs,
+                      [&](size_t i, const std::atomic<bool>&)
+                      {
+                          const size_t ahead = i - handed.load();
+                          size_t seen = furthest.load();
+                          while (ahead > seen && !furthest.compare_exchange_weak(seen, ahead))
+                          {
+                          }
+                          // Uneven speeds: later files often finish first.
+                          if (i % 7 == 0)
+                              std::this_thread::yield();
+                          return Numbered(i);
+                      });
+        FileResult result;
+        size_t count = 0;
+        uint64_t bytes = 0;
+        while (pool.Next(result))
+        {
+            ASSERT_EQ(result.path, std::to_string(count));
+            bytes += count;
+            handed = ++count;
+            if (c.slowConsumer && count % 100 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(count, c.files);
+        EXPECT_FALSE(pool.Next(result)) << "the end stays the end";
+        EXPECT_EQ(pool.BytesDone(), bytes);
+        EXPECT_LE(furthest.load(), pool.Window());
+    }
+}
+
+// Stopped by the reader of the results, or by a third thread while the reader
+// waits on a file that only ends when stopped: Next returns false, no further
+// file is taken, and the pool's end waits for no file.
+TEST(FilePool, StopEndsTheWorkFromEitherSide)
+{
+    for (const bool fromAnotherThread : {false, true})
+    {
+        SCOPED_TRACE(fromAnotherThread ? "stopped by another thread" : "stopped by the reader");
+        std::atomic<size_t> taken{0};
+        std::atomic<bool> sawStop{false};
+        std::thread stopper;
+        {
+            FilePool pool(100000, 4,
+                          [&](size_t i, const std::atomic<bool>& stop)
+                          {
+                              ++taken;
+                              if (i == 3) // a file that is read until the work stops
+                              {
+                                  while (!stop)
+                                      std::this_thread::yield();
+                                  sawStop = true;
+                              }
+                              return Numbered(i);
+                          });
+            FileResult result;
+            size_t count = 0;
+            if (fromAnotherThread)
+                stopper = std::thread(
+                    [&]
+                    {
+                        while (taken < 4)
+                            std::this_thread::yield();
+                        pool.Stop();
+                    });
+            while (pool.Next(result))
+            {
+                EXPECT_EQ(result.path, std::to_string(count));
+                if (++count == 2 && !fromAnotherThread)
+                    pool.Stop();
+            }
+            EXPECT_TRUE(pool.Stopped());
+            EXPECT_LE(count, 3u) << "results past the file that never ends";
+            if (stopper.joinable())
+                stopper.join();
+        }
+        EXPECT_TRUE(sawStop) << "the file being read saw the stop";
+        const size_t takenAtEnd = taken;
+        EXPECT_LT(takenAtEnd, 100000u);
+    }
+}
+
+// Whatever waits on the pool hears from it while a file takes long: the
+// progress of a run.
+TEST(FilePool, CallsTheWaiterWhileAFileTakesLong)
+{
+    std::atomic<bool> release{false};
+    FilePool pool(1, 1,
+                  [&](size_t i, const std::atomic<bool>& stop)
+                  {
+                      while (!release && !stop)
+                          std::this_thread::yield();
+                      return Numbered(i);
+                  });
+    int calls = 0;
+    FileResult result;
+    ASSERT_TRUE(pool.Next(
+        result,
+        [&]
+        {
+            if (++calls == 3)
+                release = true;
+        },
+        std::chrono::milliseconds(1)));
+    EXPECT_GE(calls, 3); // and more while the file's thread comes round to its end
+}
+
+// The real judge on real files: the walk names where each file was found, and
+// a stop flag set while a file is read ends its reading (the result is then
+// dropped, and its reading stopped short).
+TEST(FilePool, JudgesAWalkedFolderAndStopsAFileBeingRead)
+{
+    TempDir dir;
+    const std::string wad = BuildWad("IWAD", MapLumps("MAP01"));
+    dir.Write("a.wad", wad);
+    dir.Write("b.wad", wad.substr(0, wad.size() / 2));
+    dir.Write("notes.txt", "text");
+    dir.Write("big.wad", BuildWad("PWAD", {{"DATA", std::string(4 << 20, 'x')}}));
+    const std::string ini = "[Main]\nnumsections=1\nsection0=Test\n[Test]\nnum=0\n";
+    wxMemoryInputStream stream(ini.data(), ini.size());
+    const HashList list = ReadHashList(stream);
+    ASSERT_EQ(list.result, HashList::Loaded);
+    const DigestIndex index(list.games);
+
+    FileList files;
+    files.Add(std::filesystem::u8path(dir.Path("")), "chosen folder");
+    ASSERT_EQ(files.Entries().size(), 4u);
+    for (const FileList::Entry& entry : files.Entries())
+        EXPECT_EQ(entry.where, "chosen folder");
+
+    FilePool pool(files.Entries().size(), 2,
+                  [&](size_t i, const std::atomic<bool>& stop)
+                  { return Examine(files.Entries()[i].path, index, IdentifyOptions(), &stop); });
+    std::vector<std::string> names;
+    FileResult result;
+    while (pool.Next(result))
+        names.push_back(result.path.filename().u8string() + " " + StatusWord(result));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.wad NOT VALID", "b.wad NOT VALID", "big.wad NOT VALID",
+                                               "notes.txt NOT A WAD"}));
+
+    const std::atomic<bool> stopped{true};
+    const FileResult cut = Examine(files.Entries()[2].path, index, IdentifyOptions(), &stopped);
+    EXPECT_EQ(cut.id.status, Identification::Unreadable);
+    EXPECT_FALSE(cut.error.empty());
+}
+
+// A run's closing line: each verdict counted, none that didn't occur named.
+TEST(VerdictCounts, Summary)
+{
+    struct Case
+    {
+        std::vector<Verdict> verdicts;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {{}, "0 files"},
+        {{Verdict::Known}, "1 file: 1 known release"},
+        {{Verdict::Damaged}, "1 file: 1 damaged"},
+        {{Verdict::Known, Verdict::Known, Verdict::AddOn, Verdict::AddOn, Verdict::NotValid},
+         "5 files: 2 known releases, 2 add-ons, 1 not valid"},
+        {{Verdict::Unreadable, Verdict::NotValid, Verdict::NotValid, Verdict::Damaged, Verdict::AddOn},
+         "5 files: 1 add-on, 2 not valid, 1 damaged, 1 unreadable"},
+    };
+    for (const Case& c : cases)
+    {
+        VerdictCounts counts;
+        for (Verdict v : c.verdicts)
+            counts.Add(v);
+        EXPECT_EQ(counts.Summary(), c.summary);
+    }
+}
+
+} // namespace
