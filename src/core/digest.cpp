@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace
@@ -57,17 +58,19 @@ private:
     bool m_failed;
 };
 
-// Reads the source into the digester until a read delivers nothing, calling
-// onBlock after each read. False when onBlock stopped it; read is how far it
-// came.
-bool Pass(ByteSource& source, Digester& digester, const BlockCallback& onBlock, uint64_t& read)
+// Reads the source into the digester in blocks of blockSize until a read
+// delivers nothing, calling onBlock after each read. False when onBlock
+// stopped it; read is how far it came.
+bool Pass(ByteSource& source, Digester& digester, const BlockCallback& onBlock, size_t blockSize,
+          uint64_t& read)
 {
-    alignas(64) unsigned char buffer[kDigestBlockSize];
+    // On the heap: a bulk block is too large for a worker thread's stack.
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[blockSize]);
     read = 0;
     for (;;)
     {
-        const size_t got = source.ReadAt(read, buffer, sizeof buffer);
-        digester.Update(buffer, got);
+        const size_t got = source.ReadAt(read, buffer.get(), blockSize);
+        digester.Update(buffer.get(), got);
         read += got;
         if (onBlock && !onBlock())
             return false;
@@ -103,17 +106,17 @@ void Digester::Update(const void* data, size_t length)
     }
 }
 
-bool Digester::Read(ByteSource& source, const BlockCallback& onBlock)
+bool Digester::Read(ByteSource& source, const BlockCallback& onBlock, size_t blockSize)
 {
     uint64_t read;
-    return Pass(source, *this, onBlock, read) && read == source.Size();
+    return Pass(source, *this, onBlock, blockSize, read) && read == source.Size();
 }
 
-bool Digester::Read(wxFile& file, const BlockCallback& onBlock, bool quiet)
+bool Digester::Read(wxFile& file, const BlockCallback& onBlock, bool quiet, size_t blockSize)
 {
     OpenedFile source(file, quiet);
     uint64_t read;
-    return Pass(source, *this, onBlock, read) && !source.Failed();
+    return Pass(source, *this, onBlock, blockSize, read) && !source.Failed();
 }
 
 uint64_t Digester::Bytes() const
@@ -155,11 +158,11 @@ Digests Digester::Finish(unsigned char* md5Bytes)
     return digests;
 }
 
-Digests ReadDigests(ByteSource& source, unsigned kinds, const BlockCallback& onBlock)
+Digests ReadDigests(ByteSource& source, unsigned kinds, const BlockCallback& onBlock, size_t blockSize)
 {
     Digester digester(kinds);
     // No digests rather than those of a prefix, which would look real.
-    if (!digester.Read(source, onBlock))
+    if (!digester.Read(source, onBlock, blockSize))
         return Digests();
     return digester.Finish();
 }
@@ -176,7 +179,7 @@ Digests ComputeReportDigests(const wxString& path, bool processEvents)
             return Digests();
     }
     Digester digester(Digests::Sha1 | Digests::Crc32);
-    if (!digester.Read(file, YieldAfterEachBlock(processEvents), true))
+    if (!digester.Read(file, YieldAfterEachBlock(processEvents), true, kBulkBlockSize))
         return Digests();
     return digester.Finish();
 }

@@ -12,9 +12,12 @@
 
 class wxFile;
 
-// Every long read of a file goes in blocks of this size, and the caller's
-// callback (the window's event loop) runs after each.
+// A check in the window reads its file in blocks of this size, and the
+// window's event loop runs after each.
 const size_t kDigestBlockSize = 16384;
+// Reads whose blocks nobody waits on one by one (corvane-identify's, the
+// report's) go in blocks this large: a sixteenth of the system calls.
+const size_t kBulkBlockSize = 262144;
 
 // The digests of some bytes, as upper-case hexadecimal text; those not asked
 // for are empty.
@@ -43,17 +46,18 @@ public:
 
     void Update(const void* data, size_t length);
 
-    // One pass over the source, front to back, in blocks of kDigestBlockSize,
-    // until a read delivers nothing. onBlock runs after every read, the last
-    // empty one too; when it returns false the pass stops there. False when
-    // it was stopped or the source ended before its size.
-    bool Read(ByteSource& source, const BlockCallback& onBlock = BlockCallback());
+    // One pass over the source, front to back, in blocks of blockSize, until
+    // a read delivers nothing. onBlock runs after every read, the last empty
+    // one too; when it returns false the pass stops there. False when it was
+    // stopped or the source ended before its size.
+    bool Read(ByteSource& source, const BlockCallback& onBlock = BlockCallback(),
+              size_t blockSize = kDigestBlockSize);
 
     // The same over a file opened with wxFile: one read per block, to the
     // first read that delivers nothing, so a file that grows or shrinks
     // meanwhile is digested as read. False when a read failed or the pass was
     // stopped; wxFile logs a failed read unless quiet.
-    bool Read(wxFile& file, const BlockCallback& onBlock, bool quiet);
+    bool Read(wxFile& file, const BlockCallback& onBlock, bool quiet, size_t blockSize = kDigestBlockSize);
 
     uint64_t Bytes() const;
     uint32_t Crc32() const; // of the bytes so far
@@ -72,12 +76,13 @@ private:
 
 // The source's digests in one pass (see Digester::Read); not ok, and empty,
 // when the pass didn't read it whole.
-Digests ReadDigests(ByteSource& source, unsigned kinds, const BlockCallback& onBlock = BlockCallback());
+Digests ReadDigests(ByteSource& source, unsigned kinds, const BlockCallback& onBlock = BlockCallback(),
+                    size_t blockSize = kDigestBlockSize);
 
 // The SHA-1 and CRC-32 that a report adds to the MD5, from one pass over the
 // file. Not ok when it can't be opened or a read fails, with nothing logged:
 // the report says so. With processEvents the event loop runs after every
-// block, as wxMD5 does.
+// block.
 Digests ComputeReportDigests(const wxString& path, bool processEvents = false);
 
 // Two upper-case hexadecimal digits a byte, in order, without separators.

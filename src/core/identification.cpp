@@ -12,7 +12,7 @@ Identification Identify(ByteSource& source, const DigestIndex& index, const Iden
         unsigned kinds = Digests::Md5;
         if (options.withReportDigests)
             kinds |= Digests::Sha1 | Digests::Crc32;
-        id.digests = ReadDigests(source, kinds);
+        id.digests = ReadDigests(source, kinds, BlockCallback(), kBulkBlockSize);
         if (!id.digests.ok)
             return id;
         id.matches = index.Find(id.digests.md5);

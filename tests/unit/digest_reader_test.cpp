@@ -374,6 +374,26 @@ TEST(DigestReader, EachSetAndEveryWayAPassEnds)
     }
 }
 
+// The block size of a pass is the caller's: corvane-identify's bulk blocks
+// give the digests the window's blocks give, in a sixteenth of the reads.
+TEST(DigestReader, BulkBlocksGiveTheSameDigests)
+{
+    const std::string bytes = Pattern(2 * kBulkBlockSize + 77);
+    const unsigned all = Digests::Md5 | Digests::Sha1 | Digests::Crc32;
+    ShapedSource small(bytes, bytes.size(), bytes.size(), bytes.size());
+    ShapedSource bulk(bytes, bytes.size(), bytes.size(), bytes.size());
+    const Digests bySmall = ReadDigests(small, all);
+    const Digests byBulk = ReadDigests(bulk, all, BlockCallback(), kBulkBlockSize);
+    ASSERT_TRUE(byBulk.ok);
+    EXPECT_EQ(byBulk.md5, bySmall.md5);
+    EXPECT_EQ(byBulk.sha1, bySmall.sha1);
+    EXPECT_EQ(byBulk.crc32, bySmall.crc32);
+    EXPECT_EQ(small.reads.size(), 2 * kBulkBlockSize / kDigestBlockSize + 2);
+    ASSERT_EQ(bulk.reads.size(), 4u); // two whole blocks, the rest, the empty read
+    for (const ShapedSource::Read& r : bulk.reads)
+        EXPECT_EQ(r.asked, kBulkBlockSize);
+}
+
 // Bytes fed in pieces give the digests of the whole, and of the bytes read
 // from a source; the running CRC-32 is that of the bytes so far.
 TEST(DigestReader, FedPiecesEqualOnePass)
