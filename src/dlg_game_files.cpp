@@ -259,7 +259,7 @@ void dlgGameFiles::Work(Request request)
                 continue;
             }
             listing->looked.push_back(shown);
-            files.AddPlace(place.folder, place.recursive, place.why);
+            files.AddPlace(place.folder, place.recursive, place.label);
         }
     }
     else

@@ -324,7 +324,7 @@ public:
     }
 
     // False when an earlier place was the same folder.
-    bool Add(const PathText& folder, const wxString& why)
+    bool Add(const PathText& folder, const wxString& why, const wxString& label = wxString())
     {
         if (folder.text.empty())
             return false;
@@ -334,6 +334,7 @@ public:
         SearchPlace place;
         place.folder = std::move(tidy);
         place.why = why;
+        place.label = label.empty() ? why : label;
         m_places.push_back(std::move(place));
         return true;
     }
@@ -368,7 +369,8 @@ public:
                 for (const char* subfolder : game.subfolders)
                 {
                     const Text relative = *subfolder ? folder + Char('/') + PathText(subfolder).text : folder;
-                    Add(Join(common, relative), shown + ": " + RelativeForDisplay(relative));
+                    Add(Join(common, relative), shown + ": " + RelativeForDisplay(relative),
+                        "Steam library: " + RelativeForDisplay(folder));
                 }
             }
         }

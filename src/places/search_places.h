@@ -17,6 +17,9 @@ struct SearchPlace
     // For display only: "DOOMWADPATH", "XDG data dir", "Steam library /x:
     // Ultimate Doom/base", "GOG 1435827232", ...
     wxString why;
+    // The same, short, where the folder is shown beside it: "Steam library:
+    // Ultimate Doom" rather than the library's path too.
+    wxString label;
     bool recursive = false; // look in subfolders too
 
     // Most places don't exist on a given machine; callers skip those quietly.

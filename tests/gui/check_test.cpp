@@ -1,3 +1,4 @@
+#include "clipboard.h"
 #include "dlg_main.h"
 #include "expect_diagnosis_box.h"
 #include "expect_message_box.h"
@@ -8,7 +9,6 @@
 
 #include <wx/app.h>
 #include <wx/checklst.h>
-#include <wx/clipbrd.h>
 #include <wx/filefn.h>
 #include <wx/filepicker.h>
 #include <wx/textctrl.h>
@@ -650,28 +650,6 @@ TEST_F(FileCheck, NotValidBoxTellsWhyFromTheFilesBytes)
         ExpectNoTicks();
     }
 }
-
-class Clipboard
-{
-public:
-    static bool Put(const wxString& text)
-    {
-        if (!wxTheClipboard->Open())
-            return false;
-        wxTheClipboard->SetData(new wxTextDataObject(text));
-        wxTheClipboard->Close();
-        return true;
-    }
-    static std::string Get()
-    {
-        wxTextDataObject data;
-        if (!wxTheClipboard->Open())
-            return "(clipboard can't be opened)";
-        const bool got = wxTheClipboard->GetData(data);
-        wxTheClipboard->Close();
-        return got ? data.GetText().utf8_string() : "(no text)";
-    }
-};
 
 TEST_F(FileCheck, CopyDetailsPutsTheReportOnTheClipboard)
 {

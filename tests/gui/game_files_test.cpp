@@ -5,6 +5,7 @@
 // Copy details put exact texts on the clipboard; Enter on a row, and a
 // dropped file, check it in the main window.
 
+#include "clipboard.h"
 #include "diagnosis.h"
 #include "digest.h"
 #include "dlg_game_files.h"
@@ -19,7 +20,6 @@
 
 #include <wx/button.h>
 #include <wx/checklst.h>
-#include <wx/clipbrd.h>
 #include <wx/dir.h>
 #include <wx/dnd.h>
 #include <wx/filefn.h>
@@ -55,16 +55,6 @@ size_t Threads()
     for (bool more = tasks.GetFirst(&name); more; more = tasks.GetNext(&name))
         ++count;
     return count;
-}
-
-std::string ClipboardText()
-{
-    wxTextDataObject data;
-    if (!wxTheClipboard->Open())
-        return "(clipboard can't be opened)";
-    const bool got = wxTheClipboard->GetData(data);
-    wxTheClipboard->Close();
-    return got ? data.GetText().utf8_string() : "(no text)";
 }
 
 // The box that lists the places a search looked in; keeps its list.
@@ -356,22 +346,22 @@ TEST_F(GameFiles, CopyGivesTheCommandLineTextAndCopyDetailsTheBoxReport)
         line("NOT VALID", "mod (PWAD) for Doom", "wads/notvalid.wad") +
         line("ERROR", "Input/output error", "wads/unreadable.wad") +
         "5 files: 1 known release, 1 add-on, 1 not valid, 1 damaged, 1 unreadable\n";
-    EXPECT_EQ(ClipboardText(), all);
+    EXPECT_EQ(Clipboard::Get(), all);
 
     Select(window, {ItemOf(window, "known.wad"), ItemOf(window, "notvalid.wad")});
     window->CopyRows();
-    EXPECT_EQ(ClipboardText(), line("OK", "Test Game 1.0", "wads/known.wad") +
-                                   line("NOT VALID", "mod (PWAD) for Doom", "wads/notvalid.wad") +
-                                   "2 files: 1 known release, 1 not valid\n");
+    EXPECT_EQ(Clipboard::Get(), line("OK", "Test Game 1.0", "wads/known.wad") +
+                                    line("NOT VALID", "mod (PWAD) for Doom", "wads/notvalid.wad") +
+                                    "2 files: 1 known release, 1 not valid\n");
 
     // Copy details: the report the check's box copies for the same file.
     Select(window, {ItemOf(window, "notvalid.wad")});
     window->CopyDetails();
-    const std::string details = ClipboardText();
+    const std::string details = Clipboard::Get();
     m_frame->Raise();
     Find<wxFilePickerCtrl>("wxID_FPWADFILE")->SetPath(Path("wads/notvalid.wad"));
     wxTEST_DIALOG(Click("wxID_BUFILECHECK"), ExpectDiagnosisBox({}, wxID_HELP));
-    EXPECT_EQ(details, ClipboardText());
+    EXPECT_EQ(details, Clipboard::Get());
     EXPECT_NE(details.find("SHA-1: "), std::string::npos) << details;
 }
 

@@ -623,6 +623,8 @@ std::set<std::string> SteamGameFolders(const std::vector<SearchPlace>& places, c
             continue;
         const std::string relative = folder.substr(prefix.size());
         EXPECT_EQ(place.why.utf8_string(), "Steam library " + library + ": " + relative);
+        // Shown beside the folder, the label leaves out the library and the subfolder.
+        EXPECT_EQ(place.label.utf8_string(), "Steam library: " + relative.substr(0, relative.find('/')));
         found.insert(relative);
     }
     return found;
