@@ -26,7 +26,8 @@
 namespace
 {
 
-const size_t kRead = kDigestBlockSize;
+// The report reads its file in bulk blocks.
+const size_t kRead = kBulkBlockSize;
 
 // OpenSSL's SHA-1 of `repeat` copies of the bytes.
 std::string OracleSha1(const std::string& bytes, size_t repeat = 1)
