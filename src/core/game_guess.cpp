@@ -110,13 +110,15 @@ const Rule kRules[] = {
 
 // Lump names are bytes; anything beyond ASCII is shown as Latin-1, whose
 // bytes are their code points. Not through the toolkit's Latin-1 converter,
-// which is made on first use, unguarded, and this runs on several threads.
+// which is made on first use, unguarded, and this runs on several threads;
+// nor through wxUniChar(char), which converts by the locale and asserts on a
+// byte past ASCII.
 wxString LumpText(const std::string& name)
 {
     wxString text;
     text.reserve(name.size());
     for (unsigned char c : name)
-        text += wxUniChar(c);
+        text += wxUniChar(static_cast<unsigned int>(c));
     return text;
 }
 

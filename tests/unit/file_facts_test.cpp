@@ -383,6 +383,8 @@ TEST(FileFactsMaps, DescribedInGameOrderWithRunsJoined)
         {{"E1M8", "E1M10", "E1M9"}, "E1M8–E1M10 (3 maps)"},
         {{"MAP01", "MAP03", "MAP05", "MAP07", "MAP09", "MAP11"}, "MAP01, MAP03, MAP05, MAP07, … (6 maps)"},
         {{"E1M1", "MAP01", "ZZTOP"}, "E1M1, MAP01, ZZTOP (3 maps)"},
+        // Bytes past ASCII, as a hostile file names a map, read as Latin-1.
+        {{"MAP\xE9\x9B\xFF"}, "MAP\u00E9\u009B\u00FF (1 map)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DescribeMaps(c.maps).utf8_string(), c.text);
