@@ -19,9 +19,11 @@ prefixes=$("$root/scripts/windows-toolkit.sh" "$out/toolkit" | tail -n 1)
 echo "Toolkit ready in $((SECONDS - start)) s"
 
 start=$SECONDS
-# ccache, where there is one, keeps the compiled objects between runs.
+# ccache, where there is one, keeps the compiled objects between runs, for
+# any clone (paths are hashed relative to it).
 cache=()
 command -v ccache >/dev/null && cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" "${cache[@]}" \
   -DCORVANE_WIN_PREFIX="$prefixes" -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON \
   -DCORVANE_WINDOWS_DIST="$dist" -DCORVANE_WINDOWS_STAGE="$stage" >/dev/null

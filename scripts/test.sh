@@ -18,8 +18,10 @@ done
 "$root/scripts/deps.sh" test
 jobs=$(nproc)
 # Compiled objects are kept between runs (in ~/.cache/ccache) beside the
-# toolkit: a fresh clone compiles only what changed.
+# toolkit: a fresh clone compiles only what changed, wherever it is (paths are
+# hashed relative to the clone).
 cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 
 # Starts the given command with a display: the current one, or a fresh Xvfb.
 with_display() {
@@ -86,35 +88,45 @@ step "Fuzz build (clang: libFuzzer + ASan + UBSan)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON -DCORVANE_FUZZ=ON \
   "${cache[@]}" >/dev/null
 cmake --build build-fuzz -j"$jobs" --target hash_list_fuzz file_facts_fuzz
-step "Fuzzing the hash-list reader and the file-facts reader (60 s each)"
+step "Fuzzing the hash-list reader and the file-facts reader (60 s each, side by side)"
 # The seeds are copied or generated, so that the inputs the fuzzer adds stay
 # out of the repo.
 fuzz_work=$(mktemp -d)
 fuzz_env=(env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
-fuzz_failed() {
-  tail -n 60 "$fuzz_work/log"
-  echo "The fuzzer found a fault; its input is in $fuzz_work: keep it in tests/fuzz/regressions/" >&2
-  exit 1
-}
 # run_fuzzer TARGET CORPUS DICTIONARY [FINDINGS...]: every finding kept so
-# far, then a minute of new inputs grown from the seeds.
+# far, then a minute of new inputs grown from the seeds; what it says goes to
+# $fuzz_work/TARGET.log.
 run_fuzzer() {
   local target=$1 corpus=$2 dict=$3
   shift 3
   local fuzz=(build-fuzz/tests/fuzz/"$target" -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$fuzz_work/$target-")
-  echo "--- $target"
+  local log=$fuzz_work/$target.log
+  echo "--- $target" >"$log.summary"
   if [ $# -gt 0 ]; then
-    "${fuzz_env[@]}" "${fuzz[@]}" "$@" >"$fuzz_work/log" 2>&1 || fuzz_failed
-    echo "Fuzz findings kept: $#, all read cleanly"
+    "${fuzz_env[@]}" "${fuzz[@]}" "$@" >"$log" 2>&1 || return 1
+    echo "Fuzz findings kept: $#, all read cleanly" >>"$log.summary"
   fi
-  "${fuzz_env[@]}" "${fuzz[@]}" -max_total_time=60 -dict="$dict" -print_final_stats=1 \
-    "$corpus" >"$fuzz_work/log" 2>&1 || fuzz_failed
-  grep -E '^#[0-9]+.*DONE|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$fuzz_work/log"
+  "${fuzz_env[@]}" "${fuzz[@]}" -max_total_time=60 -dict="$dict" -print_final_stats=1 "$corpus" >"$log" 2>&1 || return 1
+  grep -E '^#[0-9]+.*DONE|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" >>"$log.summary"
 }
 cp -r tests/fuzz/corpus/hash_list "$fuzz_work/hash_list"
-run_fuzzer hash_list_fuzz "$fuzz_work/hash_list" tests/fuzz/hash_list.dict tests/fuzz/regressions/*
 python3 tests/fuzz/make_file_facts_seeds.py "$fuzz_work/file_facts"
-run_fuzzer file_facts_fuzz "$fuzz_work/file_facts" tests/fuzz/file_facts.dict
+# One fuzzer to each core: a minute each, in a minute.
+run_fuzzer hash_list_fuzz "$fuzz_work/hash_list" tests/fuzz/hash_list.dict tests/fuzz/regressions/* &
+hash_list_fuzz=$!
+run_fuzzer file_facts_fuzz "$fuzz_work/file_facts" tests/fuzz/file_facts.dict &
+file_facts_fuzz=$!
+fuzz_failed=0
+for target in hash_list_fuzz file_facts_fuzz; do
+  if wait "${!target}"; then
+    cat "$fuzz_work/$target.log.summary"
+  else
+    tail -n 60 "$fuzz_work/$target.log"
+    echo "The fuzzer $target found a fault; its input is in $fuzz_work: keep it in tests/fuzz/regressions/" >&2
+    fuzz_failed=1
+  fi
+done
+[ "$fuzz_failed" = 0 ] || exit 1
 rm -rf "$fuzz_work"
 
 logs=(build/ctest.log build-asan/ctest.log)
