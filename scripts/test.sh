@@ -69,7 +69,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_REL
   -DCORVANE_TESTS=ON -DCORVANE_SANITIZE=ON "${cache[@]}" >/dev/null
 cmake --build build-asan -j"$jobs"
 step "Sanitizer tests"
-# The window tests add full allocation stacks to these (see corvane_gui_test_environment).
+# Allocation stacks are unwound by frame pointers, the fast way: a full unwind
+# of every allocation made the window tests eight times slower (see
+# corvane_gui_test_environment for what the suppressions still need).
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
