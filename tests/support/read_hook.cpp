@@ -81,3 +81,19 @@ ssize_t ReadPlan::Read(int fd, void* buf, size_t count)
     errno = saved;
     return result;
 }
+
+std::vector<size_t> ReadPlan::Asked() const
+{
+    std::vector<size_t> asked;
+    for (const Call& call : calls)
+        asked.push_back(call.asked);
+    return asked;
+}
+
+std::vector<ssize_t> ReadPlan::Results() const
+{
+    std::vector<ssize_t> results;
+    for (const Call& call : calls)
+        results.push_back(call.result);
+    return results;
+}

@@ -36,6 +36,9 @@ public:
     };
     // Every read of the file so far, in order.
     std::vector<Call> calls;
+    // Of each read so far: how many bytes it asked for, and what it gave.
+    std::vector<size_t> Asked() const;
+    std::vector<ssize_t> Results() const;
 
     // Used by read() only.
     bool Watches(int fd) const;

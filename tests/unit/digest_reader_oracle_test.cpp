@@ -138,13 +138,8 @@ TEST_F(ReportFiles, ReadsTheFileOnceInBlocks)
         const std::string path = dir.Write("pass.wad", bytes);
         ReadPlan plan(path);
         ExpectDigestsOf(ComputeReportDigests(wxString::FromUTF8(path)), bytes);
-        std::vector<ssize_t> reads;
-        for (const ReadPlan::Call& call : plan.calls)
-        {
-            EXPECT_EQ(call.asked, kRead);
-            reads.push_back(call.result);
-        }
-        EXPECT_EQ(reads, c.reads);
+        EXPECT_EQ(plan.Asked(), std::vector<size_t>(c.reads.size(), kRead));
+        EXPECT_EQ(plan.Results(), c.reads);
     }
 }
 

@@ -99,13 +99,8 @@ TEST_F(Md5Files, ReadsWholeBlocksThenOneEmptyRead)
         const std::string path = dir.Write("blocks", bytes);
         ReadPlan plan(path);
         EXPECT_EQ(wxMD5::GetFileDigest(FileNameOf(path)), OracleMd5(bytes));
-        std::vector<ssize_t> reads;
-        for (const ReadPlan::Call& call : plan.calls)
-        {
-            EXPECT_EQ(call.asked, kBlock);
-            reads.push_back(call.result);
-        }
-        EXPECT_EQ(reads, c.reads);
+        EXPECT_EQ(plan.Asked(), std::vector<size_t>(c.reads.size(), kBlock));
+        EXPECT_EQ(plan.Results(), c.reads);
     }
 }
 
