@@ -150,6 +150,7 @@ end_stage
 echo
 echo "Time of each stage:"
 printf '%s\n' "${stage_times[@]}"
+printf '%6d s  in all\n' "$SECONDS"
 
 # One closing line for all test runs: ctest counts skipped tests as passed.
 total=0 failed=0 skipped=0

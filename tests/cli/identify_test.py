@@ -53,6 +53,12 @@ class Native:
         """Standard output or error with its lines ending in \\n."""
         return out
 
+    def start(self):
+        """Before the first case."""
+
+    def end(self):
+        """After the last case."""
+
 
 class UnderWine(Native):
     """The Windows program under Wine: paths are Windows paths (Wine maps the
@@ -70,8 +76,24 @@ class UnderWine(Native):
     def text(self, out):
         return out.replace(b"\r\n", b"\n") if isinstance(out, bytes) else out.replace("\r\n", "\n")
 
+    def start(self):
+        # One Wine for all the cases: starting it afresh for each run of the
+        # program took most of the time.
+        subprocess.run([WINE_SH, "--keep-server"], check=True, timeout=600)
+
+    def end(self):
+        subprocess.run([WINE_SH, "--end-server"], timeout=120)
+
 
 RUN = UnderWine() if WINE_SH else Native()
+
+
+def setUpModule():
+    RUN.start()
+
+
+def tearDownModule():
+    RUN.end()
 
 
 def unix_only(why):

@@ -62,7 +62,7 @@ expect() { # WHAT ACTUAL EXPECTED
 
 prefix=$work/prefix
 mkdir -p "$work"
-rm -rf "$prefix" "$prefix.lock"
+rm -rf "$prefix" "$prefix.lock" "$prefix.ready"
 export CORVANE_WINEPREFIX=$prefix WINEPREFIX=$prefix WINEDEBUG=-all
 stop_wine() {
   if [ -d "$prefix" ]; then wineserver -k >/dev/null 2>&1 || true; fi

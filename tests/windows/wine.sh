@@ -3,26 +3,59 @@
 # on first use: 64-bit, no Mono or Gecko prompts, Wine's own window frames
 # (Xvfb has no window manager) and Wine's fonts.
 #   tests/windows/wine.sh PROGRAM.exe [ARGS...]
+#   tests/windows/wine.sh --keep-server   keeps the prefix's Wine running until
+#                                         --end-server: each program then starts
+#                                         in a fraction of the time
+#   tests/windows/wine.sh --end-server    ends it, with every program in the prefix
 #   CORVANE_WINEPREFIX   the prefix (default ~/.cache/corvane/wineprefix)
 set -euo pipefail
-export WINEPREFIX=${CORVANE_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/corvane/wineprefix}
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/corvane
+export WINEPREFIX=${CORVANE_WINEPREFIX:-$cache/wineprefix}
 # winemenubuilder is off: shortcuts made inside the prefix stay there.
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 
-if [ ! -f "$WINEPREFIX/.corvane-ready" ]; then
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  exec 8>"$WINEPREFIX.lock"
-  flock 8
-  if [ ! -f "$WINEPREFIX/.corvane-ready" ]; then
-    rm -rf "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
-    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-    wineserver -w
-    touch "$WINEPREFIX/.corvane-ready"
-  fi
-  flock -u 8
-fi
+# made_once DIR STEP...: runs the steps to make DIR, unless it was made whole
+# before; one caller at a time. DIR is marked whole beside it, last.
+made_once() {
+  local dir=$1
+  shift
+  [ -f "$dir.ready" ] && [ -d "$dir" ] && return 0
+  mkdir -p "$(dirname "$dir")"
+  (
+    flock 8
+    if [ ! -f "$dir.ready" ] || [ ! -d "$dir" ]; then
+      rm -f "$dir.ready"
+      rm -rf "$dir"
+      "$@" "$dir"
+      touch "$dir.ready"
+    fi
+  ) 8>"$dir.lock"
+}
+
+# A prefix is booted once, as a template that no program runs in; each prefix,
+# the shared one and those that a test makes for itself, starts as a copy of
+# it, which takes a second where booting takes twenty.
+boot() {
+  WINEPREFIX=$1 wineboot -i >/dev/null 2>&1
+  WINEPREFIX=$1 wineserver -w
+  WINEPREFIX=$1 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  WINEPREFIX=$1 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+  cp /usr/share/wine/fonts/*.ttf "$1/drive_c/windows/Fonts/"
+  WINEPREFIX=$1 wineserver -w
+}
+copy_template() { cp -a "$cache/wineprefix-template" "$1"; }
+made_once "$cache/wineprefix-template" boot
+made_once "$WINEPREFIX" copy_template
+
+case ${1:-} in
+  --keep-server)
+    # Wine's own services start with the first program and stay as long as
+    # the server: started here, they hold none of a caller's pipes open.
+    wineserver -p </dev/null >/dev/null 2>&1
+    exec wine cmd /c exit 0 </dev/null >/dev/null 2>&1
+    ;;
+  --end-server)
+    exec wineserver -k </dev/null >/dev/null 2>&1
+    ;;
+esac
 exec wine "$@"
