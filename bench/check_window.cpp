@@ -9,6 +9,7 @@
 #include "interface_resources.h"
 #include "md5.h"
 #include "timing.h"
+#include "window_bench.h"
 
 #include <wx/button.h>
 #include <wx/filepicker.h>
@@ -49,10 +50,10 @@ constexpr int kNameWidth = 34;
 
 } // namespace
 
-class BenchApp : public wxApp
+class BenchApp : public WindowBench
 {
-public:
-    bool OnInit() override
+private:
+    bool Start() override
     {
         if (argc < 2)
         {
@@ -67,17 +68,9 @@ public:
         RegisterInterfaceResources();
         m_frame = new dlgMain(nullptr);
         m_frame->Show();
-        CallAfter(&BenchApp::Run);
         return true;
     }
 
-    int OnRun() override
-    {
-        const int status = wxApp::OnRun();
-        return m_status != 0 ? m_status : status;
-    }
-
-private:
     void Press()
     {
         wxButton* check = wxDynamicCast(m_frame->FindWindow(XRCID("wxID_BUFILECHECK")), wxButton);
@@ -86,10 +79,8 @@ private:
         check->Command(click);
     }
 
-    void Run()
+    void Run() override
     {
-        for (int i = 0; i < 50; ++i)
-            wxYield();
         XRCCTRL(*m_frame, "wxID_FPWADFILE", wxFilePickerCtrl)->SetPath(m_path);
 
         BoxHook hook;
@@ -146,7 +137,6 @@ private:
 
     wxString m_path;
     int m_runs = 6;
-    int m_status = 0;
     dlgMain* m_frame = nullptr;
 };
 

@@ -8,6 +8,8 @@
 #include "dlg_game_files.h"
 #include "dlg_main.h"
 #include "interface_resources.h"
+#include "timing.h"
+#include "window_bench.h"
 
 #include <wx/evtloop.h>
 #include <wx/listctrl.h>
@@ -22,8 +24,6 @@
 
 namespace
 {
-
-using Clock = std::chrono::steady_clock;
 
 // Notes how late each tick comes after the one before it plus the interval.
 class LateTimer : public wxTimer
@@ -40,7 +40,8 @@ public:
     void Notify() override
     {
         const Clock::time_point now = Clock::now();
-        lateMs.push_back(std::max(0.0, std::chrono::duration<double, std::milli>(now - m_last).count() - 10.0));
+        lateMs.push_back(
+            std::max(0.0, std::chrono::duration<double, std::milli>(now - m_last).count() - 10.0));
         m_last = now;
     }
 
@@ -50,10 +51,10 @@ private:
 
 } // namespace
 
-class BenchApp : public wxApp
+class BenchApp : public WindowBench
 {
-public:
-    bool OnInit() override
+private:
+    bool Start() override
     {
         if (argc < 3)
         {
@@ -67,50 +68,38 @@ public:
         RegisterInterfaceResources();
         m_frame = new dlgMain(nullptr);
         m_frame->Show();
-        CallAfter(&BenchApp::Run);
         return true;
     }
 
-    int OnRun() override
+    void Run() override
     {
-        const int status = wxApp::OnRun();
-        return m_status != 0 ? m_status : status;
-    }
-
-private:
-    void Run()
-    {
-        for (int i = 0; i < 50; ++i)
-            wxYield();
         LateTimer timer;
         for (int run = 0; run < m_runs; ++run)
         {
             dlgGameFiles* window = m_frame->GameFiles();
-            for (int i = 0; i < 20; ++i)
-                wxYield();
+            Settle(20);
             timer.Begin();
             const Clock::time_point start = Clock::now();
             window->AddFolder(m_folder);
             while (window->IsWorking())
                 wxEventLoopBase::GetActive()->Dispatch();
-            const double fill = std::chrono::duration<double>(Clock::now() - start).count();
+            const double fill = Since(start);
             timer.Stop();
             std::vector<double> late = timer.lateMs;
             std::sort(late.begin(), late.end());
             const int rows = window->Table()->GetItemCount();
             std::printf("fill %.6f rows %d timer_median_ms %.2f timer_max_ms %.2f ticks %zu\n", fill, rows,
-                        late.empty() ? 0.0 : late[late.size() / 2], late.empty() ? 0.0 : late.back(), late.size());
+                        late.empty() ? 0.0 : late[late.size() / 2], late.empty() ? 0.0 : late.back(),
+                        late.size());
             std::fflush(stdout);
             window->Destroy();
-            for (int i = 0; i < 20; ++i)
-                wxYield();
+            Settle(20);
         }
         m_frame->Close(true);
     }
 
     wxString m_folder;
     int m_runs = 1;
-    int m_status = 0;
     dlgMain* m_frame = nullptr;
 };
 

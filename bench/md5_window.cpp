@@ -3,6 +3,7 @@
 //   corvane_md5_window FILE [RUNS]
 #include "md5.h"
 #include "timing.h"
+#include "window_bench.h"
 
 #include <wx/wx.h>
 
@@ -25,10 +26,10 @@ constexpr int kNameWidth = 28;
 
 } // namespace
 
-class BenchApp : public wxApp
+class BenchApp : public WindowBench
 {
-public:
-    bool OnInit() override
+private:
+    bool Start() override
     {
         if (argc < 2)
         {
@@ -44,24 +45,12 @@ public:
         new wxStaticText(panel, wxID_ANY, "Digesting " + m_file.GetFullName(), wxPoint(20, 20));
         new wxButton(panel, wxID_ANY, "Check", wxPoint(20, 60));
         m_frame->Show();
-        // Start once the event loop runs, as a click on Check would.
-        CallAfter(&BenchApp::Run);
         return true;
     }
 
-    int OnRun() override
+    // Once the event loop runs, as a click on Check would.
+    void Run() override
     {
-        const int status = wxApp::OnRun();
-        return m_status != 0 ? m_status : status;
-    }
-
-private:
-    void Run()
-    {
-        // Let the window map and paint before timing.
-        for (int i = 0; i < 50; ++i)
-            wxYield();
-
         const wxULongLong size = m_file.GetSize();
         const double reads =
             (size.ToDouble() / 16384.0) + 1; // one yield per read, the empty last read included
@@ -109,8 +98,7 @@ private:
             // The yield alone, with nothing to digest in between.
             const int calls = 20000;
             const Clock::time_point start = Clock::now();
-            for (int i = 0; i < calls; ++i)
-                wxYield();
+            Settle(calls);
             std::printf("wxYield alone               %.1f us a call\n", Since(start) / calls * 1e6);
         }
         std::fflush(stdout);
@@ -119,7 +107,6 @@ private:
 
     wxFileName m_file;
     int m_runs = 5;
-    int m_status = 0;
     wxFrame* m_frame = nullptr;
 };
 
