@@ -5,8 +5,8 @@
 // (SHA-1 and CRC-32 of the file, and the clipboard).
 //   corvane_check_window FILE [RUNS]
 // Runs in a folder with a hashes.ini, as the program does.
+#include "app.h"
 #include "dlg_main.h"
-#include "interface_resources.h"
 #include "md5.h"
 #include "timing.h"
 #include "window_bench.h"
@@ -63,11 +63,7 @@ private:
         m_path = argv[1];
         if (argc > 2)
             m_runs = std::max(1, wxAtoi(argv[2]));
-        wxInitAllImageHandlers();
-        wxXmlResource::Get()->InitAllHandlers();
-        RegisterInterfaceResources();
-        m_frame = new dlgMain(nullptr);
-        m_frame->Show();
+        m_frame = Application::ShowMainWindow();
         return true;
     }
 

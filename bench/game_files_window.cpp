@@ -5,9 +5,9 @@
 //   corvane_game_files_window FOLDER RUNS
 // Runs in a folder with a hashes.ini, as the program does. Prints one line a
 // run: "fill SECONDS rows N timer_median_ms M timer_max_ms X".
+#include "app.h"
 #include "dlg_game_files.h"
 #include "dlg_main.h"
-#include "interface_resources.h"
 #include "timing.h"
 #include "window_bench.h"
 
@@ -15,7 +15,6 @@
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 #include <wx/wx.h>
-#include <wx/xrc/xmlres.h>
 
 #include <algorithm>
 #include <chrono>
@@ -63,11 +62,7 @@ private:
         }
         m_folder = argv[1];
         m_runs = std::max(1, wxAtoi(argv[2]));
-        wxInitAllImageHandlers();
-        wxXmlResource::Get()->InitAllHandlers();
-        RegisterInterfaceResources();
-        m_frame = new dlgMain(nullptr);
-        m_frame->Show();
+        m_frame = Application::ShowMainWindow();
         return true;
     }
 

@@ -24,18 +24,9 @@ if [ -s "$dir/size_and_md5" ] && [ -s "$dir/packages" ]; then
   exit 0
 fi
 
-skip() {
-  echo "$*" >"$dir/SKIPPED"
-  echo "SKIPPED: $*"
-  exit 77
-}
-rm -f "$dir/SKIPPED"
-for tool in apt-get dpkg-deb python3; do
-  command -v "$tool" >/dev/null || skip "$tool is not available (not a Debian system?)"
-done
+. "$(dirname "$0")/fetch_support.sh"
+need_tools apt-get dpkg-deb python3
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 # An apt configuration of our own: the contrib component of the Debian
 # archives this machine uses, with package lists and cache in $work, so the
 # machine's own apt state is neither read nor changed.

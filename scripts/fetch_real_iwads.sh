@@ -23,18 +23,9 @@ if have_all; then
   exit 0
 fi
 
-skip() {
-  echo "$*" >"$dir/SKIPPED"
-  echo "SKIPPED: $*"
-  exit 77
-}
-rm -f "$dir/SKIPPED"
-for tool in apt-get dpkg-deb md5sum; do
-  command -v "$tool" >/dev/null || skip "$tool is not available (not a Debian system?)"
-done
+. "$(dirname "$0")/fetch_support.sh"
+need_tools apt-get dpkg-deb md5sum
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 apt_opts=(-q -o Acquire::Retries=1 -o Acquire::http::Timeout=30)
 # As root apt hands the download to the _apt user, who can't write here.
 [ "$(id -u)" -eq 0 ] && apt_opts+=(-o APT::Sandbox::User=root)

@@ -6,18 +6,28 @@
 #include <wx/image.h>
 #include <wx/xrc/xmlres.h>
 
-Application::Application() : m_frame(nullptr) {}
+Application::Application() : m_frame(nullptr)
+{
+}
 
-Application::~Application() {}
+Application::~Application()
+{
+}
 
 // The base OnInit is not called: it would parse the command line, and the
 // program takes no arguments, not even the toolkit's own.
 bool Application::OnInit()
 {
+    m_frame = ShowMainWindow();
+    return true;
+}
+
+dlgMain* Application::ShowMainWindow()
+{
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
     RegisterInterfaceResources();
-    m_frame = new dlgMain(nullptr);
-    m_frame->Show();
-    return true;
+    dlgMain* frame = new dlgMain(nullptr);
+    frame->Show();
+    return frame;
 }

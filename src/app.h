@@ -14,6 +14,10 @@ public:
 
     bool OnInit() override;
 
+    // Prepares images and resources and shows a new main window, as start-up
+    // does (the benchmarks start the same way).
+    static dlgMain* ShowMainWindow();
+
 private:
     dlgMain* m_frame; // owned by the toolkit
 };
