@@ -49,8 +49,10 @@ made_once "$WINEPREFIX" copy_template
 
 case ${1:-} in
   --keep-server)
-    # Wine's own services start with the first program and stay as long as
-    # the server: started here, they hold none of a caller's pipes open.
+    # A server still ending after an earlier program would refuse to be
+    # replaced. Wine's own services start with the first program and stay as
+    # long as the server: started here, they hold none of a caller's pipes open.
+    wineserver -w
     wineserver -p </dev/null >/dev/null 2>&1
     exec wine cmd /c exit 0 </dev/null >/dev/null 2>&1
     ;;
