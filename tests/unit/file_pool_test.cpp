@@ -104,19 +104,21 @@ TEST(FilePool, StopEndsTheWorkFromEitherSide)
                           });
             FileResult result;
             size_t count = 0;
+            // Files are taken in order: once four are, the one that never
+            // ends is being read.
+            const auto stopOnceItIsRead = [&]
+            {
+                while (taken < 4)
+                    std::this_thread::yield();
+                pool.Stop();
+            };
             if (fromAnotherThread)
-                stopper = std::thread(
-                    [&]
-                    {
-                        while (taken < 4)
-                            std::this_thread::yield();
-                        pool.Stop();
-                    });
+                stopper = std::thread(stopOnceItIsRead);
             while (pool.Next(result))
             {
                 EXPECT_EQ(result.path, std::to_string(count));
                 if (++count == 2 && !fromAnotherThread)
-                    pool.Stop();
+                    stopOnceItIsRead();
             }
             EXPECT_TRUE(pool.Stopped());
             EXPECT_LE(count, 3u) << "results past the file that never ends";

@@ -35,14 +35,15 @@ made_once() {
 # A prefix is booted once, as a template that no program runs in; each prefix,
 # the shared one and those that a test makes for itself, starts as a copy of
 # it, which takes a second where booting takes twenty.
-boot() {
-  WINEPREFIX=$1 wineboot -i >/dev/null 2>&1
-  WINEPREFIX=$1 wineserver -w
-  WINEPREFIX=$1 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  WINEPREFIX=$1 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
-  cp /usr/share/wine/fonts/*.ttf "$1/drive_c/windows/Fonts/"
-  WINEPREFIX=$1 wineserver -w
-}
+boot() (
+  export WINEPREFIX=$1
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  wineserver -w
+)
 copy_template() { cp -a "$cache/wineprefix-template" "$1"; }
 made_once "$cache/wineprefix-template" boot
 made_once "$WINEPREFIX" copy_template
