@@ -98,7 +98,8 @@ private:
             // The yield alone, with nothing to digest in between.
             const int calls = 20000;
             const Clock::time_point start = Clock::now();
-            Settle(calls);
+            for (int i = 0; i < calls; ++i)
+                wxYield();
             std::printf("wxYield alone               %.1f us a call\n", Since(start) / calls * 1e6);
         }
         std::fflush(stdout);

@@ -2,7 +2,8 @@
 #   skip REASON...    says why the files can't be fetched here, writes it to
 #                     $dir/SKIPPED and exits with 77 (ctest's "skipped")
 #   need_tools TOOL...   skips unless every tool is here
-# and $work, a folder of their own, removed at exit.
+# It clears an earlier run's $dir/SKIPPED, and makes $work, a folder of their
+# own, removed at exit.
 
 skip() {
   echo "$*" >"$dir/SKIPPED"
