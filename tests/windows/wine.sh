@@ -14,39 +14,45 @@ export WINEPREFIX=${CORVANE_WINEPREFIX:-$cache/wineprefix}
 # winemenubuilder is off: shortcuts made inside the prefix stay there.
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 
-# made_once DIR STEP...: runs the steps to make DIR, unless it was made whole
-# before; one caller at a time. DIR is marked whole beside it, last.
+# made_once DIR STAMP STEP...: runs the steps to make DIR, unless it was made
+# whole before from the same STAMP; one caller at a time. DIR is marked whole
+# beside it, last, with STAMP.
 made_once() {
-  local dir=$1
-  shift
-  [ -f "$dir.ready" ] && [ -d "$dir" ] && return 0
+  local dir=$1 stamp=$2
+  shift 2
+  made() { [ -d "$dir" ] && [ "$(cat "$dir.ready" 2>/dev/null)" = "$stamp" ]; }
+  made && return 0
   mkdir -p "$(dirname "$dir")"
   (
     flock 8
-    if [ ! -f "$dir.ready" ] || [ ! -d "$dir" ]; then
+    if ! made; then
       rm -f "$dir.ready"
       rm -rf "$dir"
       "$@" "$dir"
-      touch "$dir.ready"
+      echo "$stamp" >"$dir.ready"
     fi
   ) 8>"$dir.lock"
 }
 
 # A prefix is booted once, as a template that no program runs in; each prefix,
 # the shared one and those that a test makes for itself, starts as a copy of
-# it, which takes a second where booting takes twenty.
+# it, which takes a second where booting takes twenty. A program that crashes
+# writes its backtrace to its standard error and ends, rather than waiting
+# behind the debugger's window. The template is made again when this changes.
 boot() (
   export WINEPREFIX=$1
   wineboot -i >/dev/null 2>&1
   wineserver -w
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   wineserver -w
 )
 copy_template() { cp -a "$cache/wineprefix-template" "$1"; }
-made_once "$cache/wineprefix-template" boot
-made_once "$WINEPREFIX" copy_template
+stamp=$(declare -f boot | md5sum)
+made_once "$cache/wineprefix-template" "$stamp" boot
+made_once "$WINEPREFIX" "$stamp" copy_template
 
 case ${1:-} in
   --keep-server)
