@@ -12,7 +12,6 @@
 #include "window_bench.h"
 
 #include <wx/evtloop.h>
-#include <wx/listctrl.h>
 #include <wx/timer.h>
 #include <wx/wx.h>
 
@@ -82,7 +81,7 @@ private:
             timer.Stop();
             std::vector<double> late = timer.lateMs;
             std::sort(late.begin(), late.end());
-            const int rows = window->Table()->GetItemCount();
+            const int rows = int(window->RowCount());
             std::printf("fill %.6f rows %d timer_median_ms %.2f timer_max_ms %.2f ticks %zu\n", fill, rows,
                         late.empty() ? 0.0 : late[late.size() / 2], late.empty() ? 0.0 : late.back(),
                         late.size());

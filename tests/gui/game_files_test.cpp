@@ -25,7 +25,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/filepicker.h>
-#include <wx/listctrl.h>
+#include <wx/dataview.h>
 #include <wx/utils.h>
 
 #include <atomic>
@@ -181,52 +181,65 @@ protected:
     static std::vector<std::string> Rows(dlgGameFiles* window, std::vector<int> columns = {0, 1, 2, 3, 5, 6})
     {
         std::vector<std::string> rows;
-        wxListCtrl* table = window->Table();
-        for (long item = 0; item < table->GetItemCount(); ++item)
+        for (unsigned row = 0; row < window->RowCount(); ++row)
         {
-            std::string row;
+            std::string text;
             for (int column : columns)
-                row += (row.empty() ? "" : " | ") + table->GetItemText(item, column).utf8_string();
-            rows.push_back(row);
+                text += (text.empty() ? "" : " | ") + window->CellText(row, column).utf8_string();
+            rows.push_back(text);
         }
         return rows;
     }
 
-    static long ItemOf(dlgGameFiles* window, const wxString& file)
+    static unsigned ItemOf(dlgGameFiles* window, const wxString& file)
     {
-        wxListCtrl* table = window->Table();
-        for (long item = 0; item < table->GetItemCount(); ++item)
-            if (table->GetItemText(item, 3) == file)
-                return item;
+        for (unsigned row = 0; row < window->RowCount(); ++row)
+            if (window->CellText(row, 3) == file)
+                return row;
         ADD_FAILURE() << "no row for " << file;
-        return -1;
+        return window->RowCount();
     }
 
-    static void Select(dlgGameFiles* window, std::vector<long> items)
+    static wxDataViewItem Item(dlgGameFiles* window, unsigned row)
     {
-        wxListCtrl* table = window->Table();
-        for (long item = 0; item < table->GetItemCount(); ++item)
-            table->SetItemState(item, 0, wxLIST_STATE_SELECTED);
-        for (long item : items)
-            table->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        return static_cast<wxDataViewVirtualListModel*>(window->Table()->GetModel())->GetItem(row);
+    }
+
+    // Selects the rows, then tells the window as the table does when the
+    // player selects.
+    static void Select(dlgGameFiles* window, std::vector<unsigned> rows)
+    {
+        wxDataViewCtrl* table = window->Table();
+        wxDataViewItemArray items;
+        for (unsigned row : rows)
+            items.push_back(Item(window, row));
+        table->SetSelections(items);
+        wxDataViewEvent event(wxEVT_DATAVIEW_SELECTION_CHANGED, table,
+                              items.empty() ? wxDataViewItem() : items.front());
+        table->HandleWindowEvent(event);
         Yield();
     }
 
-    static void Activate(dlgGameFiles* window, long item)
+    static void Activate(dlgGameFiles* window, unsigned row)
     {
-        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, window->Table()->GetId());
-        event.SetEventObject(window->Table());
-        event.m_itemIndex = item;
-        window->Table()->GetEventHandler()->ProcessEvent(event);
+        wxDataViewCtrl* table = window->Table();
+        wxDataViewEvent event(wxEVT_DATAVIEW_ITEM_ACTIVATED, table, Item(window, row));
+        table->HandleWindowEvent(event);
         Yield();
     }
 
+    // As a click on a column's header: the table takes the column as its sort
+    // key (the other way round on a second click) and says so.
     static void ClickColumn(dlgGameFiles* window, int column)
     {
-        wxListEvent event(wxEVT_LIST_COL_CLICK, window->Table()->GetId());
-        event.SetEventObject(window->Table());
-        event.m_col = column;
-        window->Table()->GetEventHandler()->ProcessEvent(event);
+        wxDataViewCtrl* table = window->Table();
+        wxDataViewColumn* clicked = table->GetColumn(unsigned(column));
+        const bool again = table->GetSortingColumn() == clicked;
+        if (wxDataViewColumn* before = table->GetSortingColumn(); before && !again)
+            before->UnsetAsSortKey();
+        clicked->SetSortOrder(again ? !clicked->IsSortOrderAscending() : true);
+        wxDataViewEvent event(wxEVT_DATAVIEW_COLUMN_SORTED, table, clicked);
+        table->HandleWindowEvent(event);
         Yield();
     }
 
@@ -267,17 +280,17 @@ TEST_F(GameFiles, ADroppedFolderFillsTheTableAndItsClosingLine)
             "Add-on | Test Add-on | 2.0 (add-on for Test Game) | addon.wad | dropped | 288",
             "Damaged |  | WAD (IWAD), damaged or cut short (100 of 288 bytes) | damaged.wad | dropped | 100",
             "Known | Test Game | 1.0 | known.wad | dropped | 288",
-            "Not valid | mod (PWAD) for Doom | mod (PWAD) for Doom | notvalid.wad | dropped | 288",
+            "Not valid | Doom | mod (PWAD) for Doom | notvalid.wad | dropped | 288",
             "Unreadable |  | Input/output error | unreadable.wad | dropped | 288",
         }));
-    EXPECT_EQ(window->Table()->GetItemText(0, 4), Path("wads"));
+    EXPECT_EQ(window->CellText(0, 4), Path("wads"));
     EXPECT_EQ(window->StateText(),
               "5 files: 1 known release, 1 add-on, 1 not valid, 1 damaged, 1 unreadable");
 
     // A second drop of the same folder adds no row twice.
     Drop(One(Path("wads")));
     WaitUntilIdle(window);
-    EXPECT_EQ(window->Table()->GetItemCount(), 5);
+    EXPECT_EQ(window->RowCount(), 5u);
     EXPECT_EQ(Window(), window) << "one game-files window at a time";
 }
 
@@ -425,7 +438,7 @@ TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
     window = Window();
     ASSERT_NE(window, nullptr);
     WaitUntilIdle(window);
-    EXPECT_EQ(window->Table()->GetItemCount(), 0);
+    EXPECT_EQ(window->RowCount(), 0u);
     EXPECT_EQ(window->StateText(), "No game files in the 1 place looked in.");
     // And a button lists every place, those that aren't on this computer too.
     wxButton* places = nullptr;
@@ -477,7 +490,7 @@ TEST_F(GameFiles, StopKeepsTheFinishedRows)
     dlgGameFiles* window = Window();
     ASSERT_NE(window, nullptr);
     // Up to t.wad, with addon, damaged, known and notvalid among them.
-    WaitFor([&] { return window->Table()->GetItemCount() >= 24; });
+    WaitFor([&] { return window->RowCount() >= 24; });
     EXPECT_TRUE(window->IsWorking());
     wxButton* stop = dynamic_cast<wxButton*>(window->FindWindow(wxID_STOP));
     ASSERT_NE(stop, nullptr);
