@@ -396,7 +396,7 @@ bool dlgGameFiles::AddSomeRows()
         m_model->Add(std::move(found.result), found.where, found.verdict);
         m_pending.pop_front();
         ++added;
-    } while (!m_pending.empty() && (added % 32 != 0 || std::chrono::steady_clock::now() < end));
+    } while (!m_pending.empty() && (added % 8 != 0 || std::chrono::steady_clock::now() < end));
     if (m_pending.empty() && !m_worker.joinable())
         WorkDone();
     else if (added == m_model->GetCount())

@@ -5,6 +5,7 @@
 #include <wx/bmpbndl.h>
 #include <wx/dataview.h>
 
+#include <deque>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -45,7 +46,7 @@ public:
     bool Add(FileResult result, const wxString& where, Verdict verdict);
 
     // The rows in the order judged, and how the table shows them.
-    const std::vector<Row>& Rows() const { return m_rows; }
+    const std::deque<Row>& Rows() const { return m_rows; }
     size_t RowAt(unsigned shown) const { return m_order[shown]; }
     std::vector<unsigned> ShownAt(const std::vector<size_t>& rows) const; // where rows are shown
     const VerdictCounts& Counts() const { return m_counts; }
@@ -65,7 +66,7 @@ private:
     bool Before(size_t a, size_t b) const;
 
     std::vector<wxBitmapBundle> m_marks;
-    std::vector<Row> m_rows;
+    std::deque<Row> m_rows; // never moved once added: a row is large
     std::vector<size_t> m_order;             // the rows as shown
     std::set<std::filesystem::path> m_paths; // of the rows, so a file comes once
     VerdictCounts m_counts;

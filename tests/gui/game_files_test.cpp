@@ -20,12 +20,12 @@
 
 #include <wx/button.h>
 #include <wx/checklst.h>
+#include <wx/dataview.h>
 #include <wx/dir.h>
 #include <wx/dnd.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/filepicker.h>
-#include <wx/dataview.h>
 #include <wx/utils.h>
 
 #include <atomic>
@@ -528,6 +528,72 @@ TEST_F(GameFiles, ClosingInTheMiddleOfTheWorkLeavesNoThread)
         EXPECT_EQ(Threads(), before);
     }
     EXPECT_FALSE(m_frame) << "the main window closed";
+}
+
+// A collector's library: 20,000 files in 200 folders. The rows come as they
+// are judged, and the main window's timer keeps firing while they do: the
+// window never holds the event loop for long (a bound far above a busy
+// machine's hiccups, far below the seconds a table filled in one go took).
+// Stop in the middle keeps what is shown and ends the work.
+TEST_F(GameFiles, AtScaleRowsComeWhileTheWindowAnswersAndStopStops)
+{
+    const int folders = 200, files = 100;
+    ASSERT_TRUE(wxMkdir(Path("library")));
+    for (int folder = 0; folder < folders; ++folder)
+    {
+        const wxString name = wxString::Format("library/%03d", folder);
+        ASSERT_TRUE(wxMkdir(Path(name)));
+        for (int file = 0; file < files; ++file)
+            WriteFile(wxString::Format("%s/%02d.wad", name, file),
+                      BuildWad("PWAD", {{"DATA", std::to_string(folder * files + file)}}));
+    }
+
+    // How late a timer of the main window comes, while the window fills.
+    class Ticks : public wxTimer
+    {
+    public:
+        void Notify() override
+        {
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, now - last);
+            last = now;
+        }
+        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration longest{};
+    };
+
+    for (const bool stop : {true, false})
+    {
+        SCOPED_TRACE(stop ? "stopped" : "to the end");
+        Ticks ticks;
+        ticks.Start(10);
+        Drop(One(Path("library")));
+        dlgGameFiles* window = Window();
+        ASSERT_NE(window, nullptr);
+        WaitFor([&] { return window->RowCount() >= 100 || !window->IsWorking(); });
+        EXPECT_TRUE(window->IsWorking()) << "rows are shown before the end";
+        if (stop)
+        {
+            wxCommandEvent click(wxEVT_BUTTON, wxID_STOP);
+            window->FindWindow(wxID_STOP)->HandleWindowEvent(click);
+            const unsigned shown = window->RowCount();
+            EXPECT_TRUE(window->StateText().StartsWith("Stopped: ")) << window->StateText();
+            WaitUntilIdle(window);
+            EXPECT_EQ(window->RowCount(), shown) << "no row comes after Stop";
+            EXPECT_LT(shown, unsigned(folders * files));
+            EXPECT_TRUE(window->StateText().StartsWith("Stopped: " + GroupDigits(shown) + " files: "))
+                << window->StateText();
+            window->Close();
+            Yield();
+            continue;
+        }
+        WaitUntilIdle(window);
+        ticks.Stop();
+        EXPECT_EQ(window->RowCount(), unsigned(folders * files));
+        EXPECT_EQ(window->StateText(), "20,000 files: 20,000 not valid");
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ticks.longest).count(), 1500)
+            << "the event loop was held";
+    }
 }
 
 TEST_F(GameFiles, FindGamesSitsBesideCheck)
