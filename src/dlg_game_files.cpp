@@ -195,6 +195,10 @@ dlgGameFiles::~dlgGameFiles()
     m_stop = true;
     if (m_worker.joinable())
         m_worker.join();
+    // Once the rows are gone with the window, what they took goes back to
+    // the system.
+    if (wxTheApp)
+        wxTheApp->CallAfter([] { ReleaseFreeMemory(); });
 }
 
 void dlgGameFiles::AddFiles(const wxArrayString& paths, const wxString& where)

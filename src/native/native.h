@@ -48,6 +48,11 @@ std::filesystem::path HomeFolder();
 // value is missing, and on other systems.
 wxString RegistryText(const wxString& key, const wxString& value);
 
+// Hands the memory that a large piece of work freed back to the system: the
+// C library keeps it for the process otherwise, in the pools of the threads
+// that used it.
+void ReleaseFreeMemory();
+
 // Makes the console show the UTF-8 the program writes (Windows' console
 // takes its code page otherwise).
 void UseUtf8Console();

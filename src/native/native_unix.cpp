@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include <dirent.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -163,6 +166,13 @@ fs::path HomeFolder()
 wxString RegistryText(const wxString&, const wxString&)
 {
     return wxString();
+}
+
+void ReleaseFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void UseUtf8Console()

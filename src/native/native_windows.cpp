@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <windows.h>
@@ -105,6 +106,11 @@ wxString RegistryText(const wxString& key, const wxString& value)
     if (!regKey.Exists() || !regKey.HasValue(value) || !regKey.QueryValue(value, text))
         return wxString();
     return text;
+}
+
+void ReleaseFreeMemory()
+{
+    _heapmin();
 }
 
 void UseUtf8Console()
