@@ -339,6 +339,49 @@ TEST_F(GameFiles, ColumnsSortOnAClickAndTiesKeepTheirOrder)
                                                            "notvalid.wad", "unreadable.wad"}));
 }
 
+// The selection stays on the same files when a click sorts the table, and
+// while rows come into a sorted table.
+TEST_F(GameFiles, SortingKeepsTheSelection)
+{
+    dlgGameFiles* window = DropTheFolder();
+    ASSERT_NE(window, nullptr);
+    const auto selected = [&]
+    {
+        wxDataViewItemArray items;
+        window->Table()->GetSelections(items);
+        std::vector<std::string> files;
+        for (const wxDataViewItem& item : items)
+            files.push_back(
+                window
+                    ->CellText(
+                        static_cast<wxDataViewVirtualListModel*>(window->Table()->GetModel())->GetRow(item),
+                        3)
+                    .utf8_string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    Select(window, {ItemOf(window, "known.wad"), ItemOf(window, "unreadable.wad")});
+    const std::vector<std::string> both = {"known.wad", "unreadable.wad"};
+    ASSERT_EQ(selected(), both);
+    ClickColumn(window, 0);
+    EXPECT_EQ(selected(), both);
+    ClickColumn(window, 0);
+    EXPECT_EQ(selected(), both);
+    EXPECT_EQ(window->DetailsText(), "2 files selected.");
+
+    // More files, sorted in among the rows as they come.
+    ASSERT_TRUE(wxMkdir(Path("more")));
+    for (const char* name : {"a.wad", "m.wad", "z.wad"})
+        WriteFile(wxString("more/") + name, kNotValid);
+    ClickColumn(window, 3);
+    Drop(One(Path("more")));
+    WaitUntilIdle(window);
+    EXPECT_EQ(Rows(window, {3}),
+              (std::vector<std::string>{"a.wad", "addon.wad", "damaged.wad", "known.wad", "m.wad",
+                                        "notvalid.wad", "unreadable.wad", "z.wad"}));
+    EXPECT_EQ(selected(), both);
+}
+
 TEST_F(GameFiles, CopyGivesTheCommandLineTextAndCopyDetailsTheBoxReport)
 {
     dlgGameFiles* window = DropTheFolder();
