@@ -30,6 +30,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace
@@ -419,6 +420,55 @@ TEST_F(GameFiles, CopyGivesTheCommandLineTextAndCopyDetailsTheBoxReport)
     wxTEST_DIALOG(Click("wxID_BUFILECHECK"), ExpectDiagnosisBox({}, wxID_HELP));
     EXPECT_EQ(details, Clipboard::Get());
     EXPECT_NE(details.find("SHA-1: "), std::string::npos) << details;
+}
+
+// Names made to mislead: a line separator that would start a fake "Known
+// release" line in the details, a zero-width space that hides in a
+// well-known name, bytes that aren't UTF-8. The table, the details and Copy
+// show each escaped, and the same way.
+TEST_F(GameFiles, NamesThatCouldMisleadAreShownEscapedEverywhere)
+{
+    ASSERT_TRUE(wxMkdir(Path("names")));
+    const std::string folder = Path("names").utf8_string();
+    const struct
+    {
+        std::string name; // as the file system holds it
+        std::string shown;
+    } cases[] = {
+        {"doom2.wad\xE2\x80\xA8Known release: Doom II 1.9", "doom2.wad\\u2028Known release: Doom II 1.9"},
+        {"free\xE2\x80\x8B"
+         "doom2.wad",
+         "free\\u200bdoom2.wad"},
+        {"join\xE2\x81\xA0"
+         "er.wad",
+         "join\\u2060er.wad"},
+        {"para\xE2\x80\xA9.wad", "para\\u2029.wad"},
+        {"latin\xFF.wad", "latin\\xff.wad"},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream out(folder + "/" + c.name, std::ios::binary);
+        out << kNotValid;
+        ASSERT_TRUE(out.good()) << c.shown;
+    }
+    Drop(One(Path("names")));
+    dlgGameFiles* window = Window();
+    ASSERT_NE(window, nullptr);
+    WaitUntilIdle(window);
+    ASSERT_EQ(window->RowCount(), std::size(cases));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        const unsigned row = ItemOf(window, wxString::FromUTF8(c.shown));
+        ASSERT_LT(row, window->RowCount());
+        Select(window, {row});
+        EXPECT_TRUE(window->DetailsText().StartsWith(
+            "File: " + Path("names") + "/" + wxString::FromUTF8(c.shown) + "\nThis IWAD is NOT valid!\n"))
+            << window->DetailsText();
+        window->CopyRows();
+        EXPECT_NE(Clipboard::Get().find("  " + folder + "/" + c.shown + "\n"), std::string::npos)
+            << Clipboard::Get();
+    }
 }
 
 TEST_F(GameFiles, EnterOnARowChecksItInTheMainWindow)
