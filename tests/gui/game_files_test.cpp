@@ -28,6 +28,8 @@
 #include <wx/filepicker.h>
 #include <wx/utils.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -132,6 +134,19 @@ protected:
             wxUnsetEnv(name);
         else
             wxSetEnv(name, value);
+    }
+
+    // A folder to stand for the system's data folders (XDG_DATA_DIRS): no
+    // games there, but the toolkit's icons and the types of files, which GTK
+    // reads from there too (a sortable table's header needs an icon, and
+    // without one GTK ends the program).
+    void MakeSystemDataWithoutGames(const wxString& name)
+    {
+        ASSERT_TRUE(wxMkdir(Path(name)));
+        for (const char* shared : {"icons", "mime"})
+            ASSERT_EQ(
+                symlink((std::string("/usr/share/") + shared).c_str(), (Path(name) + "/" + shared).c_str()),
+                0);
     }
 
     // Drops the files on the main window's control, as the toolkit does.
@@ -509,7 +524,7 @@ TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
 {
     const wxString home = Path("home");
     ASSERT_TRUE(wxFileName::Mkdir(home + "/.local/share/games/doom", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    ASSERT_TRUE(wxMkdir(Path("nothing")));
+    MakeSystemDataWithoutGames("nothing");
     ASSERT_TRUE(wxCopyFile(Path("wads/known.wad"), home + "/.local/share/games/doom/known.wad"));
     SetEnvironment("HOME", home);
     SetEnvironment("XDG_DATA_HOME", "");
@@ -553,6 +568,41 @@ TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
         listed.StartsWith(home + "/.local/share/games/doom (XDG data home)\n\nNot on this computer:\n"))
         << listed;
     EXPECT_TRUE(listed.Contains(Path("nothing") + "/games/doom (XDG data dir)")) << listed;
+}
+
+// Find games pressed again while its search runs finds nothing more to do:
+// each file of the places is read as often as by one search.
+TEST_F(GameFiles, FindGamesWhileASearchRunsStartsNoOther)
+{
+    const wxString home = Path("home");
+    const wxString games = home + "/.local/share/games/doom";
+    ASSERT_TRUE(wxFileName::Mkdir(games, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    MakeSystemDataWithoutGames("nothing");
+    WriteFile("home/.local/share/games/doom/big.wad",
+              BuildWad("PWAD", {{"DATA", std::string(4 << 20, 'x')}}));
+    SetEnvironment("HOME", home);
+    SetEnvironment("XDG_DATA_HOME", "");
+    SetEnvironment("XDG_DATA_DIRS", Path("nothing"));
+    SetEnvironment("DOOMWADDIR", "");
+    SetEnvironment("DOOMWADPATH", "");
+    ReadPlan reads((games + "/big.wad").utf8_string());
+
+    Click("wxID_BUFINDGAMES");
+    ASSERT_NE(Window(), nullptr);
+    WaitUntilIdle(Window());
+    const size_t once = reads.calls.size();
+    ASSERT_GT(once, 0u);
+    Window()->Close();
+    Yield();
+
+    reads.onRead = [](size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    for (int press = 0; press < 5; ++press)
+        Click("wxID_BUFINDGAMES");
+    dlgGameFiles* window = Window();
+    ASSERT_NE(window, nullptr);
+    WaitUntilIdle(window);
+    EXPECT_EQ(reads.calls.size() - once, once) << "the file was read by more than one search";
+    EXPECT_EQ(window->StateText(), "1 file: 1 not valid");
 }
 
 // A file whose reads crawl, so that the work is surely in the middle.
