@@ -413,7 +413,8 @@ void dlgGameFiles::OnFinished(wxThreadEvent& WXUNUSED(event))
     if (m_worker.joinable())
         m_worker.join();
     m_current.clear();
-    if (!m_waiting.empty() && !m_stop)
+    // Stop cleared what waited: what waits now came after it.
+    if (!m_waiting.empty())
     {
         Request request = std::move(m_waiting.front());
         m_waiting.pop_front();

@@ -647,6 +647,20 @@ TEST_F(GameFiles, StopKeepsTheFinishedRows)
     EXPECT_EQ(rows.size(), 24u);
     EXPECT_EQ(rows.back(), "t.wad");
     EXPECT_TRUE(window->StateText().StartsWith("Stopped: 24 files:")) << window->StateText();
+
+    // Work given right after Stop, while the stopped work winds down, is done.
+    ASSERT_TRUE(wxMkdir(Path("after")));
+    WriteFile("after/later.wad", kKnown);
+    Drop(One(Path("wads")));
+    WaitFor([&] { return window->StateText().Contains("u-slow.wad"); });
+    {
+        wxCommandEvent click(wxEVT_BUTTON, wxID_STOP);
+        stop->HandleWindowEvent(click);
+    }
+    Drop(One(Path("after")));
+    WaitUntilIdle(window);
+    EXPECT_EQ(Rows(window, {3}).back(), "later.wad");
+    EXPECT_TRUE(window->StateText().StartsWith("25 files:")) << window->StateText();
 }
 
 TEST_F(GameFiles, ClosingInTheMiddleOfTheWorkLeavesNoThread)
