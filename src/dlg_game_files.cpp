@@ -255,6 +255,7 @@ void dlgGameFiles::Start(Request request)
 // change while it runs (the games, the stop flag).
 void dlgGameFiles::Work(Request request)
 {
+    NameThisThread("corvane-work");
     Listing* listing = new Listing;
     FileList files(false, &m_stop);
     if (request.kind == Request::Places)

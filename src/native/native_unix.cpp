@@ -12,6 +12,7 @@
 #include <malloc.h>
 #endif
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,6 +167,15 @@ fs::path HomeFolder()
 wxString RegistryText(const wxString&, const wxString&)
 {
     return wxString();
+}
+
+void NameThisThread(const char* name)
+{
+#ifdef __GLIBC__
+    pthread_setname_np(pthread_self(), name);
+#else
+    (void)name;
+#endif
 }
 
 void ReleaseFreeMemory()

@@ -108,6 +108,16 @@ wxString RegistryText(const wxString& key, const wxString& value)
     return text;
 }
 
+void NameThisThread(const char* name)
+{
+    // SetThreadDescription came with Windows 10 1607: looked up, not linked.
+    using Describe = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    static const Describe describe = reinterpret_cast<Describe>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
+    if (describe)
+        describe(GetCurrentThread(), wxString(name).wc_str());
+}
+
 void ReleaseFreeMemory()
 {
     _heapmin();

@@ -23,6 +23,7 @@
 #include <wx/dataview.h>
 #include <wx/dir.h>
 #include <wx/dnd.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/filepicker.h>
@@ -49,14 +50,21 @@ std::string Md5Of(const std::string& bytes)
     return ReadDigests(source, Digests::Md5).md5.utf8_string();
 }
 
-// The running threads of this process.
-size_t Threads()
+// The running threads of this process that Corvane started (the toolkit's
+// own come and go as they please).
+size_t CorvaneThreads()
 {
     wxDir tasks("/proc/self/task");
     size_t count = 0;
     wxString name;
     for (bool more = tasks.GetFirst(&name); more; more = tasks.GetNext(&name))
-        ++count;
+    {
+        wxFile comm;
+        char text[32] = {};
+        if (comm.Open("/proc/self/task/" + name + "/comm") && comm.Read(text, sizeof text - 1) > 0 &&
+            std::string(text).rfind("corvane-", 0) == 0)
+            ++count;
+    }
     return count;
 }
 
@@ -667,14 +675,13 @@ TEST_F(GameFiles, ClosingInTheMiddleOfTheWorkLeavesNoThread)
 {
     WriteFile("wads/slow.wad", BuildWad("PWAD", {{"DATA", std::string(64 << 20, 'x')}}));
     SlowFile slow(Path("wads/slow.wad"));
-    const size_t before = Threads();
     for (const bool program : {false, true})
     {
         SCOPED_TRACE(program ? "the program's window closed" : "the game-files window closed");
         Drop(One(Path("wads")));
         dlgGameFiles* window = Window();
         ASSERT_NE(window, nullptr);
-        WaitFor([&] { return Threads() > before; });
+        WaitFor([&] { return CorvaneThreads() > 0; });
         EXPECT_TRUE(window->IsWorking());
         if (program)
             m_frame->Close();
@@ -682,7 +689,7 @@ TEST_F(GameFiles, ClosingInTheMiddleOfTheWorkLeavesNoThread)
             window->Close();
         Yield();
         EXPECT_EQ(Window(), nullptr);
-        EXPECT_EQ(Threads(), before);
+        EXPECT_EQ(CorvaneThreads(), 0u);
     }
     EXPECT_FALSE(m_frame) << "the main window closed";
 }
