@@ -2,6 +2,7 @@
 
 #include "diagnosis.h"
 #include "digest.h"
+#include "dlg_places.h"
 #include "file_list.h"
 #include "file_pool.h"
 #include "native.h"
@@ -639,19 +640,8 @@ void dlgGameFiles::OnSearchAgain(wxCommandEvent& WXUNUSED(event))
 
 void dlgGameFiles::OnPlaces(wxCommandEvent& WXUNUSED(event))
 {
-    wxString text;
-    for (const wxString& place : m_placesLooked)
-        text += place + "\n";
-    if (!m_placesMissing.empty())
-    {
-        text += "\nNot on this computer:\n";
-        for (const wxString& place : m_placesMissing)
-            text += place + "\n";
-    }
-    wxMessageDialog box(this, "Places where games are installed, looked in:", "Corvane",
-                        wxOK | wxICON_INFORMATION);
-    box.SetExtendedMessage(text.Strip(wxString::trailing));
-    box.ShowModal();
+    dlgPlaces places(this, m_placesLooked, m_placesMissing);
+    places.ShowModal();
 }
 
 void dlgGameFiles::CopyRows()
