@@ -5,6 +5,7 @@
 #include "dlg_places.h"
 #include "file_list.h"
 #include "file_pool.h"
+#include "folder_chooser.h"
 #include "native.h"
 #include "report.h"
 #include "search_places.h"
@@ -13,7 +14,6 @@
 #include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
-#include <wx/dirdlg.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/imaglist.h>
@@ -627,10 +627,9 @@ void dlgGameFiles::OnStop(wxCommandEvent& WXUNUSED(event))
 
 void dlgGameFiles::OnAddFolder(wxCommandEvent& WXUNUSED(event))
 {
-    wxDirDialog dialog(this, "Choose a folder to check", wxEmptyString,
-                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-    if (dialog.ShowModal() == wxID_OK)
-        AddFolder(dialog.GetPath());
+    const wxString folder = ChooseFolder(this, "Choose a folder to check");
+    if (!folder.empty())
+        AddFolder(folder);
 }
 
 void dlgGameFiles::OnSearchAgain(wxCommandEvent& WXUNUSED(event))
