@@ -1,6 +1,7 @@
 #include "dlg_places.h"
 
 #include "diagnosis.h"
+#include "native/sorted_fill.h"
 
 #include <wx/button.h>
 #include <wx/collpane.h>
@@ -44,7 +45,7 @@ wxListBox* PlaceList(wxWindow* parent, const std::vector<wxString>& places, cons
     wxListBox* list = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                     wxLB_SINGLE | wxLB_HSCROLL);
     list->SetName(name);
-    list->Append(places);
+    AppendLong(list, wxArrayString(places.size(), places.data()));
     if (!places.empty())
         list->SetSelection(0); // the keyboard starts on a row
     return list;
