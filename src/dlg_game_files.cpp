@@ -2,8 +2,10 @@
 
 #include "diagnosis.h"
 #include "digest.h"
+#include "dlg_places.h"
 #include "file_list.h"
 #include "file_pool.h"
+#include "folder_chooser.h"
 #include "game_files_model.h"
 #include "native.h"
 #include "report.h"
@@ -13,7 +15,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
-#include <wx/dirdlg.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/msgdlg.h>
@@ -675,10 +676,9 @@ void dlgGameFiles::OnStop(wxCommandEvent& WXUNUSED(event))
 
 void dlgGameFiles::OnAddFolder(wxCommandEvent& WXUNUSED(event))
 {
-    wxDirDialog dialog(this, "Choose a folder to check", wxEmptyString,
-                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-    if (dialog.ShowModal() == wxID_OK)
-        AddFolder(dialog.GetPath());
+    const wxString folder = ChooseFolder(this, "Choose a folder to check");
+    if (!folder.empty())
+        AddFolder(folder);
 }
 
 void dlgGameFiles::OnSearchAgain(wxCommandEvent& WXUNUSED(event))
@@ -688,19 +688,8 @@ void dlgGameFiles::OnSearchAgain(wxCommandEvent& WXUNUSED(event))
 
 void dlgGameFiles::OnPlaces(wxCommandEvent& WXUNUSED(event))
 {
-    wxString text;
-    for (const wxString& place : m_placesLooked)
-        text += place + "\n";
-    if (!m_placesMissing.empty())
-    {
-        text += "\nNot on this computer:\n";
-        for (const wxString& place : m_placesMissing)
-            text += place + "\n";
-    }
-    wxMessageDialog box(this, "Places where games are installed, looked in:", "Corvane",
-                        wxOK | wxICON_INFORMATION);
-    box.SetExtendedMessage(text.Strip(wxString::trailing));
-    box.ShowModal();
+    dlgPlaces places(this, m_placesLooked, m_placesMissing);
+    places.ShowModal();
 }
 
 void dlgGameFiles::CopyRows()

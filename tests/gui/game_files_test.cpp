@@ -10,6 +10,7 @@
 #include "digest.h"
 #include "dlg_game_files.h"
 #include "dlg_main.h"
+#include "dlg_places.h"
 #include "expect_diagnosis_box.h"
 #include "file_facts.h"
 #include "hash_list.h"
@@ -27,6 +28,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/filepicker.h>
+#include <wx/listbox.h>
 #include <wx/utils.h>
 
 #include <unistd.h>
@@ -68,24 +70,33 @@ size_t CorvaneThreads()
     return count;
 }
 
-// The box that lists the places a search looked in; keeps its list.
-class ExpectPlacesBox : public wxExpectModalBase<wxMessageDialog, ExpectPlacesBox>
+// Every text of a list, one a line.
+wxString Lines(const wxListBox* list)
+{
+    wxString text;
+    for (unsigned n = 0; list && n < list->GetCount(); ++n)
+        text += list->GetString(n) + "\n";
+    return text;
+}
+
+// The dialog that lists the places a search looked in; keeps its lists.
+class ExpectPlaces : public wxExpectModalBase<dlgPlaces, ExpectPlaces>
 {
 public:
-    explicit ExpectPlacesBox(wxString* listed) : m_listed(listed) {}
+    ExpectPlaces(wxString* looked, wxString* missing) : m_looked(looked), m_missing(missing) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* box) const override
+    int OnInvoked(dlgPlaces* dialog) const override
     {
-        EXPECT_EQ(box->GetMessage(), "Places where games are installed, looked in:");
-        EXPECT_EQ(box->GetCaption(), "Corvane");
-        *m_listed = box->GetExtendedMessage();
+        *m_looked = Lines(dialog->Looked());
+        *m_missing = Lines(dialog->Missing());
         return wxID_OK;
     }
-    wxString GetDefaultDescription() const override { return "the box of the places looked in"; }
+    wxString GetDefaultDescription() const override { return "the dialog of the places looked in"; }
 
 private:
-    wxString* m_listed;
+    wxString* m_looked;
+    wxString* m_missing;
 };
 
 // Files of every verdict, as WADs: a folder walk lists only what may be a
@@ -564,18 +575,16 @@ TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
                 places = button;
     ASSERT_NE(places, nullptr);
     EXPECT_TRUE(places->IsShown());
-    wxString listed;
+    wxString looked, missing;
     wxTEST_DIALOG(
         {
             wxCommandEvent click(wxEVT_BUTTON, places->GetId());
             click.SetEventObject(places);
             places->HandleWindowEvent(click);
         },
-        ExpectPlacesBox(&listed));
-    EXPECT_TRUE(
-        listed.StartsWith(home + "/.local/share/games/doom (XDG data home)\n\nNot on this computer:\n"))
-        << listed;
-    EXPECT_TRUE(listed.Contains(Path("nothing") + "/games/doom (XDG data dir)")) << listed;
+        ExpectPlaces(&looked, &missing));
+    EXPECT_EQ(looked, home + "/.local/share/games/doom (XDG data home)\n");
+    EXPECT_TRUE(missing.Contains(Path("nothing") + "/games/doom (XDG data dir)\n")) << missing;
 }
 
 // Find games pressed again while its search runs finds nothing more to do:
