@@ -1,5 +1,6 @@
 #include "dlg_game_files.h"
 
+#include "accessible_name.h"
 #include "diagnosis.h"
 #include "digest.h"
 #include "dlg_places.h"
@@ -144,6 +145,8 @@ dlgGameFiles::dlgGameFiles(wxWindow* parent, const std::vector<GameEntry>& games
                                wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     m_details->SetMinSize(wxSize(-1, m_details->GetCharHeight() * 19 / 2 + FromDIP(12)));
     top->Add(m_details, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, FromDIP(8));
+    SetAccessibleName(m_table, "Game files");
+    SetAccessibleName(m_details, "Details of the selected file");
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_stopButton = new wxButton(panel, wxID_STOP, "&Stop");
