@@ -4,16 +4,19 @@
 #include "diagnosis.h"
 #include "file_facts.h"
 #include "file_kinds.h"
+#include "file_result.h"
 #include "identification.h"
 #include "memory_source.h"
 #include "nearest_release.h"
 #include "report.h"
+#include "shown_text.h"
 #include "temp_dir.h"
 #include "wad_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -638,6 +641,50 @@ TEST(Report, ShowsControlCharactersFromTheFileAsEscapes)
     EXPECT_NE(report.find("Diagnosis: \\r\\x1b[2KOK\\x00.wad (4 bytes)"), std::string::npos) << report;
     for (const char c : report)
         EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << report;
+}
+
+// Names that would pass for others, in every text a player copies or reads:
+// the report, and the line of a run (the command line's, and the window's
+// Copy). A line separator would forge a line of its own; a zero-width
+// character makes one name look like another.
+TEST(Report, NamesThatWouldPassForOthersShowAsEscapes)
+{
+    const struct
+    {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {u8"doom2.wad\u2028Known release: Doom II 1.9\u2029MD5: 25E1",
+         "doom2.wad\\u2028Known release: Doom II 1.9\\u2029MD5: 25E1"},
+        {u8"free\u200Bdoom2", "free\\u200bdoom2"},
+        {u8"doom\u200D2\u2060\u00AD", "doom\\u200d2\\u2060\\u00ad"},
+        {u8"\U000E0001doom2\uFEFF", "\\U000e0001doom2\\ufeff"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        ReportInput in;
+        in.path = wxString::FromUTF8("/wads/" + c.name + ".zip");
+        in.facts = Facts(BuildZip({{c.name + ".wad", "PWAD", 0, 1u << 11}}).bytes); // its name in UTF-8
+        in.diagnosis = Diagnose(in.facts, SizedList());
+        const std::string report = MakeReport(in).utf8_string();
+        EXPECT_NE(report.find("File: /wads/" + c.shown + ".zip\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("Member: " + c.shown + ".wad, 4 bytes"), std::string::npos) << report;
+
+        FileResult result;
+        result.path = std::filesystem::u8path("/wads/" + c.name + ".zip");
+        result.opened = true;
+        result.id.status = Identification::NotValid;
+        result.id.facts = in.facts;
+        result.id.diagnosis = in.diagnosis;
+        const std::string line = ResultLine(result);
+        EXPECT_NE(line.find("ZIP archive: " + c.shown + ".wad"), std::string::npos) << line;
+        EXPECT_NE(line.find("  /wads/" + c.shown + ".zip\n"), std::string::npos) << line;
+
+        for (const std::string& text : {report, line})
+            for (const wxUniChar code : wxString::FromUTF8(text))
+                EXPECT_TRUE(code == '\n' || !IsControlCharacter(code.GetValue())) << text;
+    }
 }
 
 TEST(Diagnosis, GroupsDigitsInThrees)
