@@ -86,11 +86,6 @@ bool LoadList(const fs::path& path, std::vector<GameEntry>& games)
     return true;
 }
 
-bool Listed(const FileList::Entry& entry, const FileResult& result, const Options& options)
-{
-    return WorthListing(result, entry.named, options.all);
-}
-
 // As coreutils' close_stdout: output that couldn't be written whole, up to
 // its last byte, ends the run with a message and exit status 2, so that a
 // report sent to a full disk is never taken for a complete one.
@@ -226,20 +221,18 @@ int main(int argc, char** argv)
     FileResult result;
     for (size_t i = 0; pool.Next(result, [&] { progress.Show(i, pool.BytesDone()); }); ++i)
     {
+        if (!WorthListing(result, entries[i].named, options.all))
+            continue;
+        progress.Clear();
         if (!result.error.empty())
         {
-            progress.Clear();
             Complain(ShownPath(PathBytes(result.path)) + ": " + result.error);
             failed = true;
         }
-        else if (result.id.status != Identification::Known && Listed(entries[i], result, options))
+        else if (result.id.status != Identification::Known)
             unknown = true;
-        if (Listed(entries[i], result, options))
-        {
-            progress.Clear();
-            output.Write(result);
-            ++listed;
-        }
+        output.Write(result);
+        ++listed;
         if (output.Error())
         {
             pool.Stop(); // the threads take no further file

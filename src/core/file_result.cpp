@@ -4,6 +4,7 @@
 #include "native.h"
 #include "shown_text.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace
@@ -57,6 +58,7 @@ FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, 
     if (!file.IsOpened())
     {
         result.error = OpenErrorText(file.ErrorNumber());
+        result.gone = file.ErrorNumber() == ENOENT;
         return result;
     }
     result.opened = true;
@@ -80,6 +82,8 @@ FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, 
 
 bool WorthListing(const FileResult& result, bool named, bool all)
 {
+    if (result.gone && !named)
+        return false;
     return named || all || !result.error.empty() || result.id.MayBeGameFile();
 }
 

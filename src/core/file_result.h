@@ -12,6 +12,7 @@ struct FileResult
 {
     std::filesystem::path path;
     bool opened = false;
+    bool gone = false; // not there when it was opened: removed since it was listed
     std::string error; // why the file couldn't be read, when it couldn't
     Identification id;
 };
@@ -25,7 +26,9 @@ FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, 
 // Whether a result is listed: every file given by name (or that couldn't be
 // read); a file found in a folder only when it may be a game file (or with
 // all), so that the other files of a store's install (its .kpf archives)
-// leave a clean install clean.
+// leave a clean install clean. A file found in a folder and gone by the time
+// it was opened is no error: removed during the run, it is passed over as if
+// the folder had been listed after (a file named that is gone stays one).
 bool WorthListing(const FileResult& result, bool named, bool all = false);
 
 // "OK", "NOT VALID", "NOT A WAD" or "ERROR".

@@ -643,6 +643,42 @@ class Identify(unittest.TestCase):
         # Its line says so too, in the place of its verdict.
         self.assertEqual([(r[0], r[2]) for r in self.lines(out.decode())], [("NOT VALID", "a.wad"), ("ERROR", "b.wad")])
 
+    @unix_only("an open() preloaded that removes the file it opens")
+    def test_files_removed_during_a_walk_are_passed_over(self):
+        """Files of a folder removed after the walk listed them, each as its
+        turn comes (the hook removes it as the program opens it): no line and
+        no error, in each format and with --all, as if the folder had been
+        listed after. A file named that is gone stays an error."""
+        hook = os.environ.get("CORVANE_VANISH_ON_OPEN", "")
+        if not os.path.exists(hook):
+            self.skipTest("the preloaded hook isn't built")
+        env = {"LD_PRELOAD": hook}
+
+        def scene():
+            self.write("tree/doom.wad", DOOM)
+            for n in range(20):
+                self.write("tree/d%02d.gone.wad" % n, MOD)
+                self.write("tree/notes%02d.gone.wad" % n, b"text, never a WAD")
+            self.write("named.gone.wad", DOOM)
+
+        for args in ([], ["--all"], ["--json"], ["--digest"]):
+            with self.subTest(args=args):
+                scene()
+                code, out, err = self.run_it(*args, "tree", env=env)
+                self.assertEqual((code, err), (0, working_list_note(self.dir)))
+                self.assertFalse(os.path.exists(os.path.join(self.dir, "tree", "d00.gone.wad")), "the hook ran")
+                if "--json" in args:
+                    self.assertEqual([f["path"] for f in json.loads(out)], ["tree/doom.wad"])
+                elif "--digest" in args:
+                    self.assertEqual(out, "%s  tree/doom.wad\n" % hashlib.md5(DOOM).hexdigest())
+                else:
+                    self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "tree/doom.wad")])
+        scene()
+        code, out, err = self.run_it("tree", "named.gone.wad", env=env)
+        self.assertEqual(code, 2, out + err)
+        self.assertEqual(err, working_list_note(self.dir) + "corvane-identify: named.gone.wad: No such file or directory\n")
+        self.assertEqual([(r[0], r[2]) for r in self.lines(out)], [("OK", "tree/doom.wad"), ("ERROR", "named.gone.wad")])
+
     @unix_only("a FIFO")
     def test_fifo_put_where_a_listed_file_was_is_refused(self):
         self.write("dir/b.wad", DOOM)

@@ -195,6 +195,46 @@ TEST(FilePool, JudgesAWalkedFolderAndStopsAFileBeingRead)
     EXPECT_FALSE(cut.error.empty());
 }
 
+// Files removed while a run goes on, each just before its turn (the judge
+// removes it, as another program might between the listing and the read):
+// one found in a folder is passed over, with every file listed or not; one
+// named stays an error.
+TEST(FilePool, FilesRemovedDuringAWalkArePassedOver)
+{
+    TempDir dir;
+    const std::string wad = BuildWad("PWAD", MapLumps("MAP01"));
+    std::filesystem::create_directory(std::filesystem::u8path(dir.Path("tree")));
+    for (const char* name : {"tree/a.wad", "tree/gone.wad", "tree/gone.txt", "tree/z.wad", "gone-named.wad"})
+        dir.Write(name, wad);
+    const std::vector<GameEntry> games;
+    const DigestIndex index(games);
+    for (const bool all : {false, true})
+    {
+        SCOPED_TRACE(all ? "every file" : "game files");
+        FileList files;
+        files.Add(std::filesystem::u8path(dir.Path("tree")));
+        files.Add(std::filesystem::u8path(dir.Path("gone-named.wad")));
+        ASSERT_EQ(files.Entries().size(), 5u);
+        const std::vector<FileList::Entry>& entries = files.Entries();
+        FilePool pool(entries.size(), 2,
+                      [&](size_t i, const std::atomic<bool>& stop)
+                      {
+                          if (entries[i].path.filename().u8string().compare(0, 4, "gone") == 0)
+                              std::filesystem::remove(entries[i].path);
+                          return Examine(entries[i].path, index, IdentifyOptions(), &stop);
+                      });
+        std::vector<std::string> listed;
+        FileResult result;
+        for (size_t i = 0; pool.Next(result); ++i)
+            if (WorthListing(result, entries[i].named, all))
+                listed.push_back(result.path.filename().u8string() + " " + StatusWord(result));
+        EXPECT_EQ(listed,
+                  (std::vector<std::string>{"a.wad NOT VALID", "z.wad NOT VALID", "gone-named.wad ERROR"}));
+        for (const char* name : {"tree/gone.wad", "tree/gone.txt", "gone-named.wad"})
+            dir.Write(name, wad);
+    }
+}
+
 // A run's closing line: each verdict counted, none that didn't occur named.
 TEST(VerdictCounts, Summary)
 {
