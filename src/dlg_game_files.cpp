@@ -299,7 +299,7 @@ void dlgGameFiles::Work(Request request)
         Row row;
         row.result.path = error.path;
         row.result.error = error.reason;
-        row.where = request.where;
+        row.where = error.where;
         row.verdict = Verdict::Unreadable;
         batch->rows.push_back(std::move(row));
     }
@@ -307,11 +307,11 @@ void dlgGameFiles::Work(Request request)
     {
         const DigestIndex index(m_games);
         FilePool pool(entries.size(), FilePool::DefaultJobs(),
-                      [&](size_t i, const std::atomic<bool>& stop)
+                      [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>& bytesRead)
                       {
                           IdentifyOptions how;
                           how.headerFirst = !entries[i].named; // a file given by name gets its MD5
-                          return Examine(entries[i].path, index, how, &stop, true);
+                          return Examine(entries[i].path, index, how, &stop, true, &bytesRead);
                       });
         const auto wait = [&]
         {

@@ -201,7 +201,7 @@ int main(int argc, char** argv)
     const DigestIndex index(games);
     const unsigned jobs = options.jobs ? options.jobs : FilePool::DefaultJobs();
     FilePool pool(entries.size(), jobs,
-                  [&](size_t i, const std::atomic<bool>& stop)
+                  [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>& bytesRead)
                   {
                       IdentifyOptions how;
                       // A file named on the command line gets its digest in
@@ -209,7 +209,8 @@ int main(int argc, char** argv)
                       how.headerFirst =
                           !options.all && !(options.format == Options::Digest && entries[i].named);
                       how.withReportDigests = options.format == Options::Json;
-                      return Examine(entries[i].path, index, how, &stop);
+                      how.everyZipMember = options.all;
+                      return Examine(entries[i].path, index, how, &stop, false, &bytesRead);
                   });
 
     const bool colour = Escapes(stdout) && !std::getenv("NO_COLOR");

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -20,8 +21,10 @@ struct FileResult
 // Opens and judges one file. A set stop flag ends its reading early (the
 // result is then to be dropped). The WAD directory, which a hostile file can
 // make large, is not kept; keepMaps keeps the maps, which a report names.
+// bytesRead, when given, grows by each block read (up to the file's size).
 FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, const IdentifyOptions& how,
-                   const std::atomic<bool>* stop = nullptr, bool keepMaps = false);
+                   const std::atomic<bool>* stop = nullptr, bool keepMaps = false,
+                   std::atomic<uint64_t>* bytesRead = nullptr);
 
 // Whether a result is listed: every file given by name (or that couldn't be
 // read); a file found in a folder only when it may be a game file (or with

@@ -25,7 +25,7 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import store_install  # noqa: E402
 from hostile_text import HOSTILE, hash_list, raw_control  # noqa: E402
-from wad_builder import maps, raw_zip, wad, zipped  # noqa: E402
+from wad_builder import declared_zip, maps, raw_zip, wad, zipped  # noqa: E402
 
 WINE_SH = None
 if sys.argv[1:2] == ["--wine"]:
@@ -573,7 +573,7 @@ class Identify(unittest.TestCase):
         # 1 MiB of zeros deflates about 1,030 to 1: over the bound.
         self.write("bomb.zip", zipped([("DOOM2.WAD", bytes(1 << 20)), ("DOOM.WAD", DOOM)], compresslevel=9))
         bomb = "DOOM2.WAD (1,048,576 bytes) can't be checked: it would inflate to over 1,000 times its " \
-               "packed size, as a zip bomb does."
+               "packed size, as a zip bomb does; by its first bytes: not a WAD file."
         for args in ([], ["--all"], ["--digest"], ["--json"]):
             with self.subTest(args=args):
                 code, out, err = self.run_it(*args, "bomb.zip")
@@ -584,6 +584,25 @@ class Identify(unittest.TestCase):
                     self.assertIn("DOOM.WAD (12 bytes) is Doom 1.9.", diagnosis)
                 else:
                     self.assertEqual(len(out.splitlines()), 1, out)
+                if args == []:
+                    self.assertIn("ZIP archive: DOOM2.WAD not checked: a zip bomb; DOOM.WAD is Doom 1.9", out)
+
+    def test_zip_member_larger_than_any_release_is_inflated_only_with_all(self):
+        """The largest release known is 625,140,164 bytes: a member declared
+        over that and a quarter isn't inflated (its header is read), unless
+        --all asks; one declared just under is. Each holds a small WAD, so
+        inflated it ends short at once."""
+        limit = 625140164 + 625140164 // 4
+        for declared, all_, said in [
+                (limit + 1, False, "can't be checked: larger than any known release (over 781,425,205 bytes); "
+                                   "by its first bytes: IWAD, 0 lumps."),
+                (limit + 1, True, "can't be checked: damaged (the data ends short: 12 of 781425206 bytes)."),
+                (limit, False, "can't be checked: damaged (the data ends short: 12 of 781425205 bytes).")]:
+            with self.subTest(declared=declared, all=all_):
+                self.write("big.zip", declared_zip(b"DOOM2.WAD", DOOM, declared))
+                code, out, err = self.run_it(*(["--all"] if all_ else []), "--json", "big.zip")
+                self.assertEqual((code, err), (1, working_list_note(self.dir)))
+                self.assertIn("DOOM2.WAD (%s bytes) %s" % (format(declared, ","), said), json.loads(out)[0]["diagnosis"])
 
     @unix_only("md5sum -c, and a backslash in a file name")
     def test_digest_lines_pass_md5sum_check(self):

@@ -768,6 +768,52 @@ TEST(Identify, StatusFromDigestHeaderAndReads)
     EXPECT_EQ(Identify(failing, DigestIndex(games), IdentifyOptions()).status, Identification::Unreadable);
 }
 
+// The zip members a run inflates: none larger than any release (the list's
+// largest, at least the largest known) and a quarter. Declared just over, a
+// member is refused at once, its header read; just under, or with every
+// member asked for, it is inflated (and found to end short: its data holds
+// far less than it declares, padded to stay under the zip-bomb bound).
+TEST(Identify, ZipMembersLargerThanAnyReleaseAreNotInflated)
+{
+    const std::vector<GameEntry> noSizes = {{"Doom", {{"1.9", "900150983cd24fb0d6963f7d28e17f72"}}}};
+    const std::vector<GameEntry> large = {{"Big", {{"1", "900150983cd24fb0d6963f7d28e17f72", 1000000000}}}};
+    const std::vector<GameEntry> huge = {{"Huge", {{"1", "900150983cd24fb0d6963f7d28e17f72", 1800000000}}}};
+    EXPECT_EQ(ReleaseZipLimits(DigestIndex(noSizes)).maxMemberSize, 781425205u); // 625,140,164 and a quarter
+    EXPECT_EQ(ReleaseZipLimits(DigestIndex(large)).maxMemberSize, 1250000000u);
+    EXPECT_EQ(ReleaseZipLimits(DigestIndex(huge)).maxMemberSize, ZipLimits().maxMemberSize);
+    EXPECT_TRUE(ReleaseZipLimits(DigestIndex(huge)).tooLarge.empty());
+
+    const DigestIndex index(noSizes);
+    const uint64_t limit = ReleaseZipLimits(index).maxMemberSize;
+    const std::string wad = BuildWad("IWAD", MapLumps("MAP01"));
+    const struct
+    {
+        uint64_t declared;
+        bool everyMember;
+        std::string problem; // its start
+    } cases[] = {
+        {limit, false, "damaged (the data ends short: " + std::to_string(wad.size()) + " of"},
+        {limit + 1, false, "larger than any known release (over 781,425,205 bytes)"},
+        {limit + 1, true, "damaged (the data ends short: " + std::to_string(wad.size()) + " of"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.declared) + (c.everyMember ? ", every member" : ""));
+        TestZipMember member{"doom2.wad", wad, 8};
+        member.packedTail.assign(c.declared / 1000 + 2 - Deflate(wad).size(), 'x');
+        TestZip archive = BuildZip({member});
+        Set32(archive.bytes, archive.central[0] + 24, uint32_t(c.declared));
+        MemorySource source(archive.bytes.data(), archive.bytes.size());
+        IdentifyOptions options;
+        options.everyZipMember = c.everyMember;
+        const Identification id = Identify(source, index, options);
+        ASSERT_EQ(id.facts.zip.wads.size(), 1u) << id.facts.zip.problem;
+        const ZipMember& m = id.facts.zip.wads[0];
+        EXPECT_EQ(m.problem.utf8_string().substr(0, c.problem.size()), c.problem);
+        EXPECT_EQ(m.head.empty(), c.declared <= limit || c.everyMember) << "the header of one not inflated";
+    }
+}
+
 TEST(Identify, ReportDigestsComeFromTheSameReadOnlyWhenAsked)
 {
     const std::string abc = "abc";

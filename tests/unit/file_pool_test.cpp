@@ -6,6 +6,7 @@
 #include "file_list.h"
 #include "file_pool.h"
 #include "hash_list.h"
+#include "read_hook.h"
 #include "temp_dir.h"
 #include "wad_builder.h"
 
@@ -48,8 +49,9 @@ TEST(FilePool, EveryResultOnceInOrderWithinTheWindow)
         std::atomic<size_t> handed{0};
         std::atomic<size_t> furthest{0}; // the most a file taken was ahead of those handed out
         FilePool pool(c.files, c.jobs,
-                      [&](size_t i, const std::atomic<bool>&)
+                      [&](size_t i, const std::atomic<bool>&, std::atomic<uint64_t>& bytesRead)
                       {
+                          bytesRead += i;
                           const size_t ahead = i - handed.load();
                           size_t seen = furthest.load();
                           while (ahead > seen && !furthest.compare_exchange_weak(seen, ahead))
@@ -91,7 +93,7 @@ TEST(FilePool, StopEndsTheWorkFromEitherSide)
         std::thread stopper;
         {
             FilePool pool(100000, 4,
-                          [&](size_t i, const std::atomic<bool>& stop)
+                          [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>&)
                           {
                               ++taken;
                               if (i == 3) // a file that is read until the work stops
@@ -137,7 +139,7 @@ TEST(FilePool, CallsTheWaiterWhileAFileTakesLong)
 {
     std::atomic<bool> release{false};
     FilePool pool(1, 1,
-                  [&](size_t i, const std::atomic<bool>& stop)
+                  [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>&)
                   {
                       while (!release && !stop)
                           std::this_thread::yield();
@@ -154,6 +156,51 @@ TEST(FilePool, CallsTheWaiterWhileAFileTakesLong)
         },
         std::chrono::milliseconds(1)));
     EXPECT_GE(calls, 3); // and more while the file's thread comes round to its end
+}
+
+// The bytes done grow with each block read, not only when a file is done:
+// the progress moves during one long file. The read hook holds the file's
+// ninth read until the bytes done were looked at.
+TEST(FilePool, BytesDoneMovesWithinALongFile)
+{
+    TempDir dir;
+    const std::string path = dir.Write("big.wad", BuildWad("PWAD", {{"DATA", std::string(4 << 20, 'x')}}));
+    const uint64_t size = std::filesystem::file_size(std::filesystem::u8path(path));
+    const std::vector<GameEntry> games;
+    const DigestIndex index(games);
+    std::atomic<bool> holding{false}, released{false};
+    ReadPlan plan(path);
+    plan.onRead = [&](size_t read)
+    {
+        if (read != 8)
+            return;
+        holding = true;
+        while (!released)
+            std::this_thread::yield();
+    };
+    FilePool pool(1, 1,
+                  [&](size_t, const std::atomic<bool>& stop, std::atomic<uint64_t>& bytesRead) {
+                      return Examine(std::filesystem::u8path(path), index, IdentifyOptions(), &stop, false,
+                                     &bytesRead);
+                  });
+    uint64_t during = 0;
+    FileResult result;
+    ASSERT_TRUE(pool.Next(
+        result,
+        [&]
+        {
+            if (holding && !released)
+            {
+                during = pool.BytesDone();
+                released = true;
+            }
+        },
+        std::chrono::milliseconds(1)));
+    EXPECT_TRUE(released) << "the hook held no read";
+    EXPECT_GT(during, 0u);
+    EXPECT_LT(during, size);
+    EXPECT_EQ(pool.BytesDone(), size) << "each byte of the file once";
+    EXPECT_EQ(result.id.digests.bytes, size);
 }
 
 // The real judge on real files: the walk names where each file was found, and
@@ -180,7 +227,7 @@ TEST(FilePool, JudgesAWalkedFolderAndStopsAFileBeingRead)
         EXPECT_EQ(entry.where, "chosen folder");
 
     FilePool pool(files.Entries().size(), 2,
-                  [&](size_t i, const std::atomic<bool>& stop)
+                  [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>&)
                   { return Examine(files.Entries()[i].path, index, IdentifyOptions(), &stop); });
     std::vector<std::string> names;
     FileResult result;
@@ -217,7 +264,7 @@ TEST(FilePool, FilesRemovedDuringAWalkArePassedOver)
         ASSERT_EQ(files.Entries().size(), 5u);
         const std::vector<FileList::Entry>& entries = files.Entries();
         FilePool pool(entries.size(), 2,
-                      [&](size_t i, const std::atomic<bool>& stop)
+                      [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>&)
                       {
                           if (entries[i].path.filename().u8string().compare(0, 4, "gone") == 0)
                               std::filesystem::remove(entries[i].path);
