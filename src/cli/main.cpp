@@ -242,6 +242,13 @@ int main(int argc, char** argv)
     }
     progress.Clear();
     output.End();
+    // Nothing listed says so, as the window does, on standard error: standard
+    // output holds only the files' lines (or an empty JSON array), which a
+    // script reads.
+    if (listed == 0 && !failed && !output.Error() && !options.paths.empty())
+        Complain(options.paths.size() == 1
+                     ? "no game files in " + ShownPath(options.paths.front())
+                     : "no game files in the " + std::to_string(options.paths.size()) + " folders given");
     if (options.search && listed == 0 && options.paths.empty())
     {
         if (placesFound == 0)

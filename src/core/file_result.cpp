@@ -60,9 +60,10 @@ const char* StatusColour(const FileResult& r)
     }
 }
 
+// "20,003 files": grouped as the progress groups them.
 std::string Plural(size_t count, const char* one, const char* many)
 {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+    return GroupDigits(count).utf8_string() + " " + (count == 1 ? one : many);
 }
 
 } // namespace

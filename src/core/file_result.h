@@ -64,7 +64,8 @@ public:
     void Add(Verdict verdict) { ++m_counts[static_cast<size_t>(verdict)]; }
     size_t Count(Verdict verdict) const { return m_counts[static_cast<size_t>(verdict)]; }
     size_t Total() const;
-    // "14 files: 11 known releases, 2 add-ons, 1 not valid"; "1 file: 1 damaged".
+    // "14 files: 11 known releases, 2 add-ons, 1 not valid"; "1 file: 1 damaged";
+    // "20,003 files: 20,003 not valid".
     std::string Summary() const;
 
 private:

@@ -662,6 +662,29 @@ class Identify(unittest.TestCase):
         # Its line says so too, in the place of its verdict.
         self.assertEqual([(r[0], r[2]) for r in self.lines(out.decode())], [("NOT VALID", "a.wad"), ("ERROR", "b.wad")])
 
+    def test_folders_without_game_files_say_so_on_stderr(self):
+        """Standard output stays what a script reads: nothing, or an empty
+        JSON array; the closing line is on standard error."""
+        self.write("a/readme.txt", b"no game here")
+        self.write("b/sub/notes.txt", b"nor here")
+        os.makedirs(os.path.join(self.dir, "empty"))
+        for args, said, out_wanted in [
+                (["a"], "no game files in a", ""),
+                (["--json", "a"], "no game files in a", "[]\n"),
+                (["--digest", "a", "b", "empty"], "no game files in the 3 folders given", ""),
+                (["--all", "empty"], "no game files in empty", "")]:
+            with self.subTest(args=args):
+                code, out, err = self.run_it(*args)
+                self.assertEqual((code, out), (0, out_wanted))
+                self.assertEqual(err, working_list_note(self.dir) + "corvane-identify: %s\n" % said)
+        # Some file listed, or a folder that couldn't be read: no such line.
+        self.write("b/doom.wad", DOOM)
+        code, out, err = self.run_it("a", "b")
+        self.assertEqual((code, err), (0, working_list_note(self.dir)))
+        code, out, err = self.run_it("a", "missing")
+        self.assertEqual(code, 2)
+        self.assertNotIn("no game files", err)
+
     @unix_only("an open() preloaded that removes the file it opens")
     def test_files_removed_during_a_walk_are_passed_over(self):
         """Files of a folder removed after the walk listed them, each as its

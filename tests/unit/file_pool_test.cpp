@@ -306,6 +306,11 @@ TEST(VerdictCounts, Summary)
             counts.Add(v);
         EXPECT_EQ(counts.Summary(), c.summary);
     }
+    // A collector's numbers, grouped in threes as the progress groups them.
+    VerdictCounts many;
+    for (size_t n = 0; n < 1234567; ++n)
+        many.Add(n < 20003 ? Verdict::NotValid : Verdict::Known);
+    EXPECT_EQ(many.Summary(), "1,234,567 files: 1,214,564 known releases, 20,003 not valid");
 }
 
 } // namespace
