@@ -14,6 +14,7 @@
 #include "file_facts.h"
 #include "hash_list.h"
 #include "memory_source.h"
+#include "native.h"
 #include "read_hook.h"
 #include "wad_builder.h"
 #include "window_fixture.h"
@@ -28,8 +29,10 @@
 #include <wx/listctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace
@@ -396,6 +399,35 @@ TEST_F(GameFiles, ADroppedFileIsCheckedAsCheckDoes)
     WaitUntilIdle(Window());
     EXPECT_EQ(Rows(Window(), {0, 3}),
               (std::vector<std::string>{"Known | known.wad", "Not valid | readme.txt"}));
+}
+
+// What can't be read inside a place says which place it was met in, as the
+// place's files do: a link that leads to itself, which no system can follow.
+TEST_F(GameFiles, WhatCantBeReadInAPlaceSaysWhichPlace)
+{
+    if (WindowsHost())
+        GTEST_SKIP() << "links";
+    const wxString home = Path("home");
+    const wxString doom = home + "/.local/share/games/doom";
+    ASSERT_TRUE(wxFileName::Mkdir(doom, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxMkdir(Path("nothing")));
+    ASSERT_TRUE(wxCopyFile(Path("wads/known.wad"), doom + "/known.wad"));
+    std::filesystem::create_symlink("loop", FromWx(doom + "/loop"));
+    SetEnvironment("HOME", home);
+    SetEnvironment("XDG_DATA_HOME", "");
+    SetEnvironment("XDG_DATA_DIRS", Path("nothing"));
+    SetEnvironment("DOOMWADDIR", "");
+    SetEnvironment("DOOMWADPATH", "");
+    Click("wxID_BUFINDGAMES");
+    dlgGameFiles* window = Window();
+    ASSERT_NE(window, nullptr);
+    WaitUntilIdle(window);
+    std::vector<std::string> rows = Rows(window, {0, 3, 5});
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Known | known.wad | XDG data home",
+                                              "Unreadable | loop | XDG data home"}));
+    Select(window, {ItemOf(window, "loop")});
+    EXPECT_NE(window->DetailsText().Find("Found in: XDG data home"), wxNOT_FOUND) << window->DetailsText();
 }
 
 // Made-up places: a home whose XDG data folder holds the games, nothing else.
