@@ -125,6 +125,23 @@ protected:
         WindowTest::TearDown();
     }
 
+    // Made-up places: a home whose XDG data folder holds the games (known.wad),
+    // nothing else. The games' folder.
+    wxString HomeWithOneGame()
+    {
+        const wxString home = Path("home");
+        const wxString doom = home + "/.local/share/games/doom";
+        EXPECT_TRUE(wxFileName::Mkdir(doom, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        EXPECT_TRUE(wxMkdir(Path("nothing")));
+        EXPECT_TRUE(wxCopyFile(Path("wads/known.wad"), doom + "/known.wad"));
+        SetEnvironment("HOME", home);
+        SetEnvironment("XDG_DATA_HOME", "");
+        SetEnvironment("XDG_DATA_DIRS", Path("nothing"));
+        SetEnvironment("DOOMWADDIR", "");
+        SetEnvironment("DOOMWADPATH", "");
+        return doom;
+    }
+
     void SetEnvironment(const wxString& name, const wxString& value)
     {
         wxString old;
@@ -407,17 +424,8 @@ TEST_F(GameFiles, WhatCantBeReadInAPlaceSaysWhichPlace)
 {
     if (WindowsHost())
         GTEST_SKIP() << "links";
-    const wxString home = Path("home");
-    const wxString doom = home + "/.local/share/games/doom";
-    ASSERT_TRUE(wxFileName::Mkdir(doom, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    ASSERT_TRUE(wxMkdir(Path("nothing")));
-    ASSERT_TRUE(wxCopyFile(Path("wads/known.wad"), doom + "/known.wad"));
+    const wxString doom = HomeWithOneGame();
     std::filesystem::create_symlink("loop", FromWx(doom + "/loop"));
-    SetEnvironment("HOME", home);
-    SetEnvironment("XDG_DATA_HOME", "");
-    SetEnvironment("XDG_DATA_DIRS", Path("nothing"));
-    SetEnvironment("DOOMWADDIR", "");
-    SetEnvironment("DOOMWADPATH", "");
     Click("wxID_BUFINDGAMES");
     dlgGameFiles* window = Window();
     ASSERT_NE(window, nullptr);
@@ -430,18 +438,9 @@ TEST_F(GameFiles, WhatCantBeReadInAPlaceSaysWhichPlace)
     EXPECT_NE(window->DetailsText().Find("Found in: XDG data home"), wxNOT_FOUND) << window->DetailsText();
 }
 
-// Made-up places: a home whose XDG data folder holds the games, nothing else.
 TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
 {
-    const wxString home = Path("home");
-    ASSERT_TRUE(wxFileName::Mkdir(home + "/.local/share/games/doom", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    ASSERT_TRUE(wxMkdir(Path("nothing")));
-    ASSERT_TRUE(wxCopyFile(Path("wads/known.wad"), home + "/.local/share/games/doom/known.wad"));
-    SetEnvironment("HOME", home);
-    SetEnvironment("XDG_DATA_HOME", "");
-    SetEnvironment("XDG_DATA_DIRS", Path("nothing"));
-    SetEnvironment("DOOMWADDIR", "");
-    SetEnvironment("DOOMWADPATH", "");
+    const wxString doom = HomeWithOneGame();
     Click("wxID_BUFINDGAMES");
     dlgGameFiles* window = Window();
     ASSERT_NE(window, nullptr);
@@ -450,7 +449,7 @@ TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
     EXPECT_EQ(window->StateText(), "1 file: 1 known release");
 
     // Nothing there: the line says where it looked.
-    ASSERT_TRUE(wxRemoveFile(home + "/.local/share/games/doom/known.wad"));
+    ASSERT_TRUE(wxRemoveFile(doom + "/known.wad"));
     window->Close();
     Yield();
     Click("wxID_BUFINDGAMES");
@@ -475,9 +474,7 @@ TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
             places->HandleWindowEvent(click);
         },
         ExpectPlacesBox(&listed));
-    EXPECT_TRUE(
-        listed.StartsWith(home + "/.local/share/games/doom (XDG data home)\n\nNot on this computer:\n"))
-        << listed;
+    EXPECT_TRUE(listed.StartsWith(doom + " (XDG data home)\n\nNot on this computer:\n")) << listed;
     EXPECT_TRUE(listed.Contains(Path("nothing") + "/games/doom (XDG data dir)")) << listed;
 }
 

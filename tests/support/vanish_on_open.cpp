@@ -29,33 +29,22 @@ void RemoveIfDoomed(int folder, const char* path, int flags)
         unlinkat(folder, path, 0);
 }
 
-int Open(const char* real, int folder, const char* path, int flags, va_list rest)
-{
-    static OpenAt next[2];
-    OpenAt& call = next[std::strcmp(real, "openat") == 0 ? 0 : 1];
-    if (!call)
-        call = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, real));
-    const mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(rest, int)) : 0;
-    RemoveIfDoomed(folder, path, flags);
-    return call(folder, path, flags, mode);
-}
-
 } // namespace
 
 extern "C" int openat(int folder, const char* path, int flags, ...)
 {
-    va_list rest;
-    va_start(rest, flags);
-    const int fd = Open("openat", folder, path, flags, rest);
-    va_end(rest);
-    return fd;
+    static OpenAt next = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, "openat"));
+    mode_t mode = 0;
+    if (flags & O_CREAT)
+    {
+        va_list rest;
+        va_start(rest, flags);
+        mode = static_cast<mode_t>(va_arg(rest, int));
+        va_end(rest);
+    }
+    RemoveIfDoomed(folder, path, flags);
+    return next(folder, path, flags, mode);
 }
 
-extern "C" int openat64(int folder, const char* path, int flags, ...)
-{
-    va_list rest;
-    va_start(rest, flags);
-    const int fd = Open("openat64", folder, path, flags, rest);
-    va_end(rest);
-    return fd;
-}
+// The same call under its large-file name, which the program is linked to.
+extern "C" int openat64(int folder, const char* path, int flags, ...) __attribute__((alias("openat")));
