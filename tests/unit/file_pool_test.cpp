@@ -6,7 +6,9 @@
 #include "file_list.h"
 #include "file_pool.h"
 #include "hash_list.h"
+#ifndef _WIN32
 #include "read_hook.h"
+#endif
 #include "temp_dir.h"
 #include "wad_builder.h"
 
@@ -158,6 +160,8 @@ TEST(FilePool, CallsTheWaiterWhileAFileTakesLong)
     EXPECT_GE(calls, 3); // and more while the file's thread comes round to its end
 }
 
+#ifndef _WIN32 // the read hook is the Linux build's
+
 // The bytes done grow with each block read, not only when a file is done:
 // the progress moves during one long file. The read hook holds the file's
 // ninth read until the bytes done were looked at.
@@ -202,6 +206,8 @@ TEST(FilePool, BytesDoneMovesWithinALongFile)
     EXPECT_EQ(pool.BytesDone(), size) << "each byte of the file once";
     EXPECT_EQ(result.id.digests.bytes, size);
 }
+
+#endif
 
 // The real judge on real files: the walk names where each file was found, and
 // a stop flag set while a file is read ends its reading (the result is then
