@@ -323,9 +323,11 @@ for ((run = 1; run <= runs; run++)); do
   time_ratios+=("$(divide "$t_deep" "$t_find")") find_memory+=("$(divide "$m_deep" "$m_find")")
   du_memory+=("$(divide "$m_deep" "$m_du")")
 done
-printf '   corvane-identify, s        %s\n' "$(printf '%s\n' "${deep_times[@]}" | spread)"
-printf '   find, s                    %s\n' "$(printf '%s\n' "${find_times[@]}" | spread)"
-printf '   du, s                      %s\n' "$(printf '%s\n' "${du_times[@]}" | spread)"
-printf '   time ratio to find         %s\n' "$(printf '%s\n' "${time_ratios[@]}" | spread)"
-printf '   peak memory ratio to find  %s\n' "$(printf '%s\n' "${find_memory[@]}" | spread)"
-printf '   peak memory ratio to du    %s\n' "$(printf '%s\n' "${du_memory[@]}" | spread)"
+# A line of the summary: its label, then the spread of the numbers after it.
+summary_line() { printf '   %-26s %s\n' "$1" "$(printf '%s\n' "${@:2}" | spread)"; }
+summary_line "corvane-identify, s" "${deep_times[@]}"
+summary_line "find, s" "${find_times[@]}"
+summary_line "du, s" "${du_times[@]}"
+summary_line "time ratio to find" "${time_ratios[@]}"
+summary_line "peak memory ratio to find" "${find_memory[@]}"
+summary_line "peak memory ratio to du" "${du_memory[@]}"
