@@ -1,18 +1,20 @@
 // The game-files window filling its table from a folder (the walk, the pool
 // of threads, the rows), from the moment it is asked to the last row; and,
 // while it works, how late a timer of the main window set to 10 ms intervals
-// fires: the main window must stay responsive.
+// fires: the main window must stay responsive; and the process's memory
+// before, at the end of the fill, and once the window is closed.
 //   corvane_game_files_window FOLDER RUNS
 // Runs in a folder with a hashes.ini, as the program does. Prints one line a
-// run: "fill SECONDS rows N timer_median_ms M timer_max_ms X".
+// run: "fill SECONDS rows N timer_median_ms M timer_max_ms X ticks T
+// rss_before_mib B rss_filled_mib F rss_closed_mib C".
 #include "app.h"
 #include "dlg_game_files.h"
 #include "dlg_main.h"
+#include "process_memory.h"
 #include "timing.h"
 #include "window_bench.h"
 
 #include <wx/evtloop.h>
-#include <wx/listctrl.h>
 #include <wx/timer.h>
 #include <wx/wx.h>
 
@@ -71,6 +73,7 @@ private:
         LateTimer timer;
         for (int run = 0; run < m_runs; ++run)
         {
+            const long before = StatusKiB("VmRSS");
             dlgGameFiles* window = m_frame->GameFiles();
             Settle(20);
             timer.Begin();
@@ -82,13 +85,15 @@ private:
             timer.Stop();
             std::vector<double> late = timer.lateMs;
             std::sort(late.begin(), late.end());
-            const int rows = window->Table()->GetItemCount();
-            std::printf("fill %.6f rows %d timer_median_ms %.2f timer_max_ms %.2f ticks %zu\n", fill, rows,
-                        late.empty() ? 0.0 : late[late.size() / 2], late.empty() ? 0.0 : late.back(),
-                        late.size());
-            std::fflush(stdout);
+            const int rows = int(window->RowCount());
+            const long filled = StatusKiB("VmRSS");
             window->Destroy();
             Settle(20);
+            std::printf("fill %.6f rows %d timer_median_ms %.2f timer_max_ms %.2f ticks %zu rss_before_mib %.1f "
+                        "rss_filled_mib %.1f rss_closed_mib %.1f\n",
+                        fill, rows, late.empty() ? 0.0 : late[late.size() / 2], late.empty() ? 0.0 : late.back(),
+                        late.size(), before / 1024.0, filled / 1024.0, StatusKiB("VmRSS") / 1024.0);
+            std::fflush(stdout);
         }
         m_frame->Close(true);
     }

@@ -32,7 +32,12 @@
 #      against corvane-identify --all on the same tree (goal: ratio <= 1.15);
 #      and, meanwhile, how late a timer of the main window set to 10 ms
 #      intervals fires (goal: median <= 20 ms, max <= 100 ms).
-#   9. corvane-identify on a branch of 6,000 nested folders (DEPTH) with a WAD
+#   9. the game-files window filling its table from a collector's library
+#      (20,000 small WADs in 2,000 folders) against corvane-identify on the
+#      same tree, the main window's timer meanwhile (goal: max <= 100 ms), and
+#      the process's memory filled and once the window is closed, against
+#      before it opened.
+#  10. corvane-identify on a branch of 6,000 nested folders (DEPTH) with a WAD
 #      at the bottom, against find and du on the same tree: the wall time and
 #      the peak memory of each, and their ratios (goal: the memory of the walk
 #      grows with the depth, not its square: within a few times find's).
@@ -287,8 +292,41 @@ printf '   timer late, median ms      %s   (goal: <= 20)\n' "$(printf '%s\n' "${
 printf '   timer late, max ms         %s   (goal: <= 100)\n' "$(printf '%s\n' "${timer_maxes[@]}" | spread)"
 
 echo
+echo "== 9. A collector's library in the game-files window against corvane-identify: 20,000 small WADs in 2,000 folders, in the page cache, $runs runs =="
+python3 - "$tmp/library" "$root/tests/support" <<'PY'
+import os, sys
+sys.path.insert(0, sys.argv[2])
+from wad_builder import wad, maps
+for f in range(2000):
+    folder = os.path.join(sys.argv[1], "folder%04d" % f)
+    os.makedirs(folder)
+    for i in range(10):
+        with open(os.path.join(folder, "mod%02d.wad" % i), "wb") as out:
+            out.write(wad(b"PWAD", maps(["MAP%02d" % (i + 1)]) + [("INFO", b"%d-%d" % (f, i))]))
+PY
+find "$tmp/library" -type f -exec cat {} + >/dev/null
+window_times=() cli_times=() window_ratios=() timer_maxes=() rss_filled=() rss_closed=()
+for ((run = 1; run <= runs; run++)); do
+  t_cli=$(timed "$identify_bin" --list "$tmp/hashes.ini" "$tmp/library")
+  [ "$(grep -c 'NOT VALID' "$tmp/out")" = 20000 ] || { echo "corvane-identify listed $(wc -l <"$tmp/out") lines" >&2; exit 1; }
+  line=$(cd "$tmp" && xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/corvane_game_files_window" "$tmp/library" 1)
+  read -r t_window rows max before filled closed < <(sed -n 's/^fill \([0-9.]*\) rows \([0-9]*\) timer_median_ms [0-9.]* timer_max_ms \([0-9.]*\) ticks [0-9]* rss_before_mib \([0-9.]*\) rss_filled_mib \([0-9.]*\) rss_closed_mib \([0-9.]*\)$/\1 \2 \3 \4 \5 \6/p' <<<"$line")
+  [ "$rows" = 20000 ] || { echo "the window listed $rows files, not 20,000: $line" >&2; exit 1; }
+  printf '   run %d: window %.3f s, corvane-identify %.3f s (ratio %.3f); main window timer late by max %s ms; memory MiB before %s, filled %s, closed %s\n' \
+    "$run" "$t_window" "$t_cli" "$(divide "$t_window" "$t_cli")" "$max" "$before" "$filled" "$closed"
+  window_times+=("$t_window") cli_times+=("$t_cli") window_ratios+=("$(divide "$t_window" "$t_cli")")
+  timer_maxes+=("$max") rss_filled+=("$(divide "$filled" "$before")") rss_closed+=("$(divide "$closed" "$before")")
+done
+printf '   game-files window, s         %s\n' "$(printf '%s\n' "${window_times[@]}" | spread)"
+printf '   corvane-identify, s          %s\n' "$(printf '%s\n' "${cli_times[@]}" | spread)"
+printf '   ratio window / identify      %s\n' "$(printf '%s\n' "${window_ratios[@]}" | spread)"
+printf '   timer late, max ms           %s   (goal: <= 100)\n' "$(printf '%s\n' "${timer_maxes[@]}" | spread)"
+printf '   memory filled / before       %s\n' "$(printf '%s\n' "${rss_filled[@]}" | spread)"
+printf '   memory closed / before       %s   (goal: near 1)\n' "$(printf '%s\n' "${rss_closed[@]}" | spread)"
+
+echo
 depth=${DEPTH:-6000}
-echo "== 9. A branch of $depth nested folders: corvane-identify against find and du, wall time and peak memory, $runs runs =="
+echo "== 10. A branch of $depth nested folders: corvane-identify against find and du, wall time and peak memory, $runs runs =="
 # Made a folder at a time, relative to the last: the path is far past PATH_MAX.
 python3 - "$tmp/deep" "$depth" <<'PY'
 import os, sys

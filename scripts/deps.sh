@@ -17,6 +17,7 @@ test_packages=(
   desktop-file-utils appstream dpkg-dev file
   libssl-dev locales groff-base unicode-data time
   clang libclang-rt-dev ccache
+  dbus at-spi2-core python3-pyatspi
 )
 
 windows_packages=(

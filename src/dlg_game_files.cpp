@@ -1,24 +1,26 @@
 #include "dlg_game_files.h"
 
+#include "accessible_name.h"
 #include "diagnosis.h"
 #include "digest.h"
+#include "dlg_places.h"
 #include "file_list.h"
 #include "file_pool.h"
+#include "folder_chooser.h"
+#include "game_files_model.h"
 #include "native.h"
 #include "report.h"
 #include "search_places.h"
 #include "shown_text.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
-#include <wx/dcmemory.h>
-#include <wx/dirdlg.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
-#include <wx/imaglist.h>
-#include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -38,56 +41,45 @@ wxDEFINE_EVENT(EVT_FILES_LISTED, wxThreadEvent);
 wxDEFINE_EVENT(EVT_FILES_JUDGED, wxThreadEvent);
 wxDEFINE_EVENT(EVT_WORK_FINISHED, wxThreadEvent);
 
-enum Column
-{
-    ColVerdict,
-    ColGame,
-    ColVersion,
-    ColFile,
-    ColFolder,
-    ColWhere,
-    ColSize,
-    ColumnCount
-};
+using Column = GameFilesModel::Column;
 
-const char* const kVerdictWords[] = {"Known", "Add-on", "Not valid", "Damaged", "Unreadable"};
+// How long the rows waiting for the table may hold the window in one go: well
+// within what a person takes for an instant answer.
+const std::chrono::milliseconds kFillSlice(20);
 
 // One small round mark a verdict, in colours that read at a glance; drawn
-// here, so that every platform and theme shows the same.
-wxImageList* VerdictIcons(wxWindow* window)
+// here, so that every platform and theme shows the same, on any background.
+std::vector<wxBitmapBundle> VerdictMarks(wxWindow* window)
 {
     const wxColour colours[] = {wxColour(46, 160, 67), wxColour(37, 99, 235), wxColour(234, 138, 0),
                                 wxColour(200, 30, 30), wxColour(120, 120, 120)};
-    const wxSize size = window->FromDIP(wxSize(16, 16));
-    wxImageList* icons = new wxImageList(size.x, size.y, true);
+    const int size = window->FromDIP(16);
+    const double centre = size / 2.0, radius = size / 2.0 - 1;
+    std::vector<wxBitmapBundle> marks;
     for (const wxColour& colour : colours)
     {
-        wxBitmap bitmap(size, 32);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            dc.SetPen(wxPen(colour.ChangeLightness(70)));
-            dc.SetBrush(wxBrush(colour));
-            dc.DrawEllipse(1, 1, size.x - 2, size.y - 2);
-        }
-        icons->Add(bitmap, *wxWHITE);
+        const wxColour rim = colour.ChangeLightness(70);
+        wxImage image(size, size);
+        image.InitAlpha();
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                // A disc with a darker rim, its edge smoothed over a pixel.
+                const double d = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
+                const wxColour& c = d > radius - 1 ? rim : colour;
+                image.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
+                image.SetAlpha(x, y, (unsigned char)(255 * std::clamp(radius + 0.5 - d, 0.0, 1.0)));
+            }
+        marks.push_back(wxBitmapBundle(wxBitmap(image)));
     }
-    return icons;
+    return marks;
 }
 
-wxString Size(const FileResult& result)
+// A path's name or folder as the table shows it, from its bytes: a name that
+// isn't UTF-8 shows its bytes escaped, as Copy writes them.
+wxString Shown(const fs::path& path)
 {
-    return result.opened ? GroupDigits(result.id.facts.size) : wxString();
-}
-
-wxString Joined(const std::vector<DigestMatch>& matches, wxString DigestMatch::*field)
-{
-    wxString text;
-    for (const DigestMatch& match : matches)
-        if (!text.Contains(match.*field))
-            text += (text.empty() ? "" : "; ") + match.*field;
-    return text;
+    return wxString::FromUTF8(ShownPath(PathBytes(path)));
 }
 
 } // namespace
@@ -105,7 +97,7 @@ struct dlgGameFiles::Listing
 // none), and how far the work has come.
 struct dlgGameFiles::Judged
 {
-    std::vector<Row> rows;
+    std::vector<Found> rows;
     size_t files = 0; // judged, listed or not
     uint64_t bytes = 0;
     wxString current;
@@ -131,20 +123,30 @@ dlgGameFiles::dlgGameFiles(wxWindow* parent, const std::vector<GameEntry>& games
     stateLine->Add(m_places, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(stateLine, 0, wxEXPAND | wxALL, FromDIP(8));
 
-    m_table = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
-    m_table->AssignImageList(VerdictIcons(this), wxIMAGE_LIST_SMALL);
-    const std::pair<const char*, int> columns[] = {{"Verdict", 100}, {"Game", 160},   {"Version", 200},
-                                                   {"File", 120},    {"Folder", 180}, {"Found in", 120},
-                                                   {"Size", 90}};
-    for (const auto& [name, width] : columns)
-        m_table->AppendColumn(name,
-                              &name == &columns[ColSize].first ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT,
-                              FromDIP(width));
-    top->Add(m_table, 3, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(8));
+    // Rows of one height (no wxDV_VARIABLE_LINE_HEIGHT) and columns of set
+    // widths: the native table then never measures its rows.
+    m_table =
+        new wxDataViewCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxDV_MULTIPLE | wxDV_ROW_LINES);
+    m_model = new GameFilesModel(VerdictMarks(this));
+    m_table->AssociateModel(m_model.get());
+    const int columnFlags = wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_SORTABLE;
+    m_table->AppendIconTextColumn("Verdict", Column::ColVerdict, wxDATAVIEW_CELL_INERT, FromDIP(110),
+                                  wxALIGN_LEFT, columnFlags);
+    const char* const names[] = {"Game", "Version", "File", "Folder", "Found in"};
+    for (int column = Column::ColGame; column < Column::ColSize; ++column)
+        m_table->AppendTextColumn(names[column - Column::ColGame], column, wxDATAVIEW_CELL_INERT,
+                                  FromDIP(150), wxALIGN_LEFT, columnFlags);
+    m_table->AppendTextColumn("Size", Column::ColSize, wxDATAVIEW_CELL_INERT, FromDIP(100), wxALIGN_RIGHT,
+                              columnFlags);
+    top->Add(m_table, 1, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(8));
 
-    m_details = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, FromDIP(wxSize(-1, 110)),
+    // Tall enough for a whole diagnosis and where the file was found.
+    m_details = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                                wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
-    top->Add(m_details, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, FromDIP(8));
+    m_details->SetMinSize(wxSize(-1, m_details->GetCharHeight() * 19 / 2 + FromDIP(12)));
+    top->Add(m_details, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, FromDIP(8));
+    SetAccessibleName(m_table, "Game files");
+    SetAccessibleName(m_details, "Details of the selected file");
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_stopButton = new wxButton(panel, wxID_STOP, "&Stop");
@@ -168,19 +170,20 @@ dlgGameFiles::dlgGameFiles(wxWindow* parent, const std::vector<GameEntry>& games
     m_copy->Bind(wxEVT_BUTTON, &dlgGameFiles::OnCopy, this);
     m_copyDetails->Bind(wxEVT_BUTTON, &dlgGameFiles::OnCopyDetails, this);
     close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
-    m_table->Bind(wxEVT_LIST_ITEM_SELECTED, &dlgGameFiles::OnSelected, this);
-    m_table->Bind(wxEVT_LIST_ITEM_DESELECTED, &dlgGameFiles::OnSelected, this);
-    m_table->Bind(wxEVT_LIST_ITEM_ACTIVATED, &dlgGameFiles::OnActivated, this);
-    m_table->Bind(wxEVT_LIST_COL_CLICK, &dlgGameFiles::OnColumn, this);
+    m_table->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &dlgGameFiles::OnSelected, this);
+    m_table->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &dlgGameFiles::OnActivated, this);
+    m_table->Bind(wxEVT_DATAVIEW_COLUMN_SORTED, &dlgGameFiles::OnSorted, this);
+    m_table->Bind(wxEVT_SIZE, &dlgGameFiles::OnTableSize, this);
     Bind(EVT_FILES_LISTED, &dlgGameFiles::OnListed, this);
     Bind(EVT_FILES_JUDGED, &dlgGameFiles::OnResults, this);
     Bind(EVT_WORK_FINISHED, &dlgGameFiles::OnFinished, this);
     Bind(wxEVT_TIMER, &dlgGameFiles::OnTimer, this);
+    Bind(wxEVT_IDLE, &dlgGameFiles::OnIdle, this);
     Bind(wxEVT_CLOSE_WINDOW, &dlgGameFiles::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &dlgGameFiles::OnCharHook, this);
 
-    SetSize(FromDIP(wxSize(1020, 600)));
-    SetMinSize(FromDIP(wxSize(600, 360)));
+    SetSize(FromDIP(wxSize(1020, 640)));
+    SetMinSize(FromDIP(wxSize(600, 400)));
     if (parent)
         CentreOnParent();
     m_table->SetFocus();
@@ -196,6 +199,10 @@ dlgGameFiles::~dlgGameFiles()
     m_stop = true;
     if (m_worker.joinable())
         m_worker.join();
+    // Once the rows are gone with the window, what they took goes back to
+    // the system.
+    if (wxTheApp)
+        wxTheApp->CallAfter([] { ReleaseFreeMemory(); });
 }
 
 void dlgGameFiles::AddFiles(const wxArrayString& paths, const wxString& where)
@@ -213,12 +220,17 @@ void dlgGameFiles::AddFolder(const wxString& folder)
 
 void dlgGameFiles::Search()
 {
+    // A second search would find what the one in hand finds.
+    const bool waiting = std::any_of(m_waiting.begin(), m_waiting.end(),
+                                     [](const Request& request) { return request.kind == Request::Places; });
+    if ((m_searching && m_worker.joinable() && !m_stop) || waiting)
+        return;
     Start(Request{Request::Places, {}, wxString()});
 }
 
 void dlgGameFiles::Start(Request request)
 {
-    if (IsWorking())
+    if (m_worker.joinable())
     {
         m_waiting.push_back(std::move(request));
         return;
@@ -228,7 +240,8 @@ void dlgGameFiles::Start(Request request)
     m_listed = m_done = 0;
     m_listedBytes = m_doneBytes = 0;
     m_current.clear();
-    if (request.kind == Request::Places)
+    m_searching = request.kind == Request::Places;
+    if (m_searching)
     {
         m_searched = true;
         m_placesLooked.clear();
@@ -246,6 +259,7 @@ void dlgGameFiles::Start(Request request)
 // change while it runs (the games, the stop flag).
 void dlgGameFiles::Work(Request request)
 {
+    NameThisThread("corvane-work");
     Listing* listing = new Listing;
     FileList files(false, &m_stop);
     if (request.kind == Request::Places)
@@ -296,12 +310,12 @@ void dlgGameFiles::Work(Request request)
     // What couldn't be listed gets its row: a folder that can't be read.
     for (const FileList::Error& error : files.Errors())
     {
-        Row row;
-        row.result.path = error.path;
-        row.result.error = error.reason;
-        row.where = error.where;
-        row.verdict = Verdict::Unreadable;
-        batch->rows.push_back(std::move(row));
+        Found found;
+        found.result.path = error.path;
+        found.result.error = error.reason;
+        found.where = error.where;
+        found.verdict = Verdict::Unreadable;
+        batch->rows.push_back(std::move(found));
     }
     if (!m_stop)
     {
@@ -331,11 +345,8 @@ void dlgGameFiles::Work(Request request)
             batch->bytes = pool.BytesDone();
             if (WorthListing(result, entry.named))
             {
-                Row row;
-                row.verdict = VerdictOf(result);
-                row.result = std::move(result);
-                row.where = entry.where;
-                batch->rows.push_back(std::move(row));
+                const Verdict verdict = VerdictOf(result);
+                batch->rows.push_back(Found{std::move(result), entry.where, verdict});
             }
             result = FileResult();
             send(false);
@@ -361,17 +372,45 @@ void dlgGameFiles::OnListed(wxThreadEvent& event)
 void dlgGameFiles::OnResults(wxThreadEvent& event)
 {
     const std::shared_ptr<Judged> judged = event.GetPayload<std::shared_ptr<Judged>>();
+    if (m_stop)
+        return; // what comes after a stop isn't shown
     m_done += judged->files;
     m_doneBytes = std::max(m_doneBytes, judged->bytes);
     m_current = judged->current;
-    if (judged->rows.empty())
-        return;
-    m_table->Freeze();
-    for (Row& row : judged->rows)
-        AddRow(std::move(row));
-    if (m_sortColumn >= 0)
-        Sort();
-    m_table->Thaw();
+    for (Found& found : judged->rows)
+        m_pending.push_back(std::move(found));
+    if (!m_pending.empty())
+        wxWakeUpIdle();
+}
+
+// The rows waiting go into the table a slice at a time: the event loop runs
+// between slices, so input, the timer and Stop come first.
+void dlgGameFiles::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (AddSomeRows())
+        event.RequestMore();
+}
+
+// True while rows are still waiting.
+bool dlgGameFiles::AddSomeRows()
+{
+    if (m_pending.empty())
+        return false;
+    const auto end = std::chrono::steady_clock::now() + kFillSlice;
+    size_t added = 0;
+    do
+    {
+        Found& found = m_pending.front();
+        m_model->Add(std::move(found.result), found.where, found.verdict);
+        m_pending.pop_front();
+        ++added;
+    } while (!m_pending.empty() && (added % 8 != 0 || std::chrono::steady_clock::now() < end));
+    if (m_pending.empty() && !m_worker.joinable())
+        WorkDone();
+    else if (added == m_model->GetCount())
+        UpdateButtons(); // the first rows: Copy can copy
+    return !m_pending.empty();
 }
 
 void dlgGameFiles::OnFinished(wxThreadEvent& WXUNUSED(event))
@@ -379,13 +418,21 @@ void dlgGameFiles::OnFinished(wxThreadEvent& WXUNUSED(event))
     if (m_worker.joinable())
         m_worker.join();
     m_current.clear();
-    if (!m_waiting.empty() && !m_stop)
+    // Stop cleared what waited: what waits now came after it.
+    if (!m_waiting.empty())
     {
         Request request = std::move(m_waiting.front());
         m_waiting.pop_front();
         Start(std::move(request));
         return;
     }
+    if (m_pending.empty())
+        WorkDone();
+}
+
+// The work, and the rows it found, are all done.
+void dlgGameFiles::WorkDone()
+{
     m_timer.Stop();
     ShowState();
     UpdateButtons();
@@ -396,9 +443,11 @@ void dlgGameFiles::StopWork()
     if (!IsWorking())
         return;
     m_waiting.clear();
+    m_pending.clear();
     m_stopped = true;
     m_stop = true;
     ShowState();
+    UpdateButtons();
 }
 
 void dlgGameFiles::OnTimer(wxTimerEvent& WXUNUSED(event))
@@ -411,6 +460,7 @@ void dlgGameFiles::OnTimer(wxTimerEvent& WXUNUSED(event))
 void dlgGameFiles::OnClose(wxCloseEvent& event)
 {
     m_waiting.clear();
+    m_pending.clear();
     m_stop = true;
     if (m_worker.joinable())
         m_worker.join();
@@ -418,40 +468,20 @@ void dlgGameFiles::OnClose(wxCloseEvent& event)
     event.Skip(); // the frame's own handling destroys it
 }
 
-void dlgGameFiles::AddRow(Row row)
+unsigned dlgGameFiles::RowCount() const
 {
-    if (!m_paths.insert(row.result.path).second)
-        return; // already in the table, from an earlier search or drop
-    const FileResult& r = row.result;
-    const wxString path = ToWx(r.path);
-    wxString game, version;
-    if (row.verdict == Verdict::Unreadable)
-        version = ShownText(wxString::FromUTF8(DescribeResult(r)));
-    else if (r.id.status == Identification::Known)
-    {
-        game = ShownText(Joined(r.id.matches, &DigestMatch::name));
-        version = ShownText(Joined(r.id.matches, &DigestMatch::version));
-        if (row.verdict == Verdict::AddOn)
-            version += " (add-on for " + ShownText(r.id.matches.front().forGame) + ")";
-    }
-    else
-    {
-        game = ShownText(r.id.diagnosis.game);
-        version = ShownText(r.id.diagnosis.summary);
-    }
-    row.texts = {kVerdictWords[size_t(row.verdict)],
-                 game,
-                 version,
-                 ShownPath(wxFileName(path).GetFullName()),
-                 ShownPath(wxFileName(path).GetPath()),
-                 ShownPath(row.where),
-                 Size(r)};
-    const long item = m_table->InsertItem(m_table->GetItemCount(), row.texts[ColVerdict], int(row.verdict));
-    for (int column = ColGame; column < ColumnCount; ++column)
-        m_table->SetItem(item, column, row.texts[column]);
-    m_table->SetItemData(item, long(m_rows.size()));
-    m_counts.Add(row.verdict);
-    m_rows.push_back(std::move(row));
+    return m_model->GetCount();
+}
+
+wxString dlgGameFiles::CellText(unsigned row, int column) const
+{
+    wxVariant value;
+    m_model->GetValueByRow(value, row, unsigned(column));
+    if (column != Column::ColVerdict)
+        return value.GetString();
+    wxDataViewIconText verdict;
+    verdict << value;
+    return verdict.GetText();
 }
 
 wxString dlgGameFiles::StateText() const
@@ -463,6 +493,7 @@ void dlgGameFiles::ShowState()
 {
     wxString text;
     const bool working = IsWorking() && !m_stop;
+    const VerdictCounts& counts = m_model->Counts();
     if (working && m_listed == 0 && m_done == 0)
         text = L"Looking for game files\u2026";
     else if (working)
@@ -474,17 +505,15 @@ void dlgGameFiles::ShowState()
         if (!m_current.empty())
             text += ": " + m_current;
     }
-    else if (IsWorking())
-        text = L"Stopping\u2026";
-    else if (m_rows.empty() && m_searched && m_placesLooked.empty())
+    else if (counts.Total() == 0 && m_searched && !m_stopped && m_placesLooked.empty())
         text = "No game files: none of the places where games are installed is on this computer.";
-    else if (m_rows.empty() && m_searched)
+    else if (counts.Total() == 0 && m_searched && !m_stopped)
         text = wxString::Format("No game files in the %zu %s looked in.", m_placesLooked.size(),
                                 m_placesLooked.size() == 1 ? "place" : "places");
-    else if (m_rows.empty())
+    else if (counts.Total() == 0)
         text = m_stopped ? "Stopped." : "No game files.";
     else
-        text = (m_stopped ? "Stopped: " : "") + wxString::FromUTF8(m_counts.Summary());
+        text = (m_stopped ? "Stopped: " : "") + wxString::FromUTF8(counts.Summary());
     if (m_state->GetLabel() != text)
         m_state->SetLabel(text);
     int done = working ? 0 : 1000;
@@ -504,22 +533,46 @@ void dlgGameFiles::ShowState()
 
 void dlgGameFiles::UpdateButtons()
 {
-    m_stopButton->Enable(IsWorking());
+    m_stopButton->Enable(IsWorking() && !m_stop);
     const std::vector<size_t> selected = SelectedRows();
-    m_copy->Enable(!m_rows.empty());
+    m_copy->Enable(m_model->GetCount() > 0);
     const bool one = selected.size() == 1;
-    const Verdict verdict = one ? m_rows[selected.front()].verdict : Verdict::Known;
+    const Verdict verdict = one ? m_model->Rows()[selected.front()].verdict : Verdict::Known;
     m_copyDetails->Enable(one && verdict != Verdict::Known && verdict != Verdict::AddOn &&
                           verdict != Verdict::Unreadable);
 }
 
+// The rows selected, in the order shown.
 std::vector<size_t> dlgGameFiles::SelectedRows() const
 {
+    wxDataViewItemArray items;
+    m_table->GetSelections(items);
+    std::vector<unsigned> shown;
+    for (const wxDataViewItem& item : items)
+        shown.push_back(m_model->GetRow(item));
+    std::sort(shown.begin(), shown.end());
     std::vector<size_t> rows;
-    for (long item = m_table->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
-         item = m_table->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-        rows.push_back(size_t(m_table->GetItemData(item)));
+    for (unsigned position : shown)
+        if (position < m_model->GetCount())
+            rows.push_back(m_model->RowAt(position));
     return rows;
+}
+
+// Selects the rows (and makes current the one given) where they are shown now.
+void dlgGameFiles::Select(const std::vector<size_t>& rows, size_t current)
+{
+    std::vector<size_t> all = rows;
+    all.push_back(current);
+    const std::vector<unsigned> shown = m_model->ShownAt(all);
+    wxDataViewItemArray items;
+    for (size_t i = 0; i + 1 < shown.size(); ++i)
+        items.push_back(m_model->GetItem(shown[i]));
+    m_table->SetSelections(items);
+    if (current < m_model->Rows().size())
+    {
+        m_table->SetCurrentItem(m_model->GetItem(shown.back()));
+        m_table->EnsureVisible(m_model->GetItem(shown.back()));
+    }
 }
 
 wxString dlgGameFiles::DetailsText() const
@@ -532,13 +585,14 @@ void dlgGameFiles::ShowDetails()
     const std::vector<size_t> selected = SelectedRows();
     if (selected.size() != 1)
     {
-        m_details->ChangeValue(selected.empty() ? wxString()
-                                                : wxString::Format("%zu files selected.", selected.size()));
+        m_details->ChangeValue(selected.empty()
+                                   ? wxString()
+                                   : wxString::Format("%s files selected.", GroupDigits(selected.size())));
         return;
     }
-    const Row& row = m_rows[selected.front()];
+    const GameFilesModel::Row& row = m_model->Rows()[selected.front()];
     const FileResult& r = row.result;
-    wxString text = "File: " + ShownPath(ToWx(r.path)) + "\n";
+    wxString text = "File: " + Shown(r.path) + "\n";
     if (row.verdict == Verdict::Unreadable)
         text += "Can't be read: " + ShownText(wxString::FromUTF8(DescribeResult(r))) + "\n";
     else if (r.id.status == Identification::Known)
@@ -558,65 +612,64 @@ void dlgGameFiles::ShowDetails()
     m_details->ChangeValue(text);
 }
 
-void dlgGameFiles::OnSelected(wxListEvent& WXUNUSED(event))
+void dlgGameFiles::OnSelected(wxDataViewEvent& WXUNUSED(event))
 {
     ShowDetails();
     UpdateButtons();
 }
 
-void dlgGameFiles::OnActivated(wxListEvent& event)
+void dlgGameFiles::OnActivated(wxDataViewEvent& event)
 {
-    const size_t row = size_t(m_table->GetItemData(event.GetIndex()));
-    if (m_onShow && row < m_rows.size())
-        m_onShow(ToWx(m_rows[row].result.path));
+    const unsigned shown = m_model->GetRow(event.GetItem());
+    if (m_onShow && shown < m_model->GetCount())
+        m_onShow(ToWx(m_model->Rows()[m_model->RowAt(shown)].result.path));
 }
 
-void dlgGameFiles::OnColumn(wxListEvent& event)
+// A click on a column's header has set the table's order: the rows follow
+// it, and the selection stays on the same files.
+void dlgGameFiles::OnSorted(wxDataViewEvent& WXUNUSED(event))
 {
-    const int column = event.GetColumn();
-    if (column < 0)
+    const wxDataViewColumn* column = m_table->GetSortingColumn();
+    const std::vector<size_t> selected = SelectedRows();
+    const wxDataViewItem currentItem = m_table->GetCurrentItem();
+    const unsigned current = currentItem.IsOk() ? m_model->GetRow(currentItem) : m_model->GetCount();
+    const size_t currentRow =
+        current < m_model->GetCount() ? m_model->RowAt(current) : m_model->Rows().size();
+    m_model->SortBy(column ? int(column->GetModelColumn()) : -1, !column || column->IsSortOrderAscending());
+    Select(selected, currentRow);
+}
+
+// The columns share the table's width: the verdict and the size take what
+// their longest texts need, the others the rest, the version and the folder
+// most. Only when the table's width changes, so that a column the player
+// widened stays so until then.
+void dlgGameFiles::OnTableSize(wxSizeEvent& event)
+{
+    event.Skip();
+    FitColumns();
+}
+
+void dlgGameFiles::FitColumns()
+{
+    const int width = m_table->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_table);
+    if (width <= 0 || width == m_tableWidth)
         return;
-    m_sortAscending = column == m_sortColumn ? !m_sortAscending : true;
-    m_sortColumn = column;
-    Sort();
-}
-
-void dlgGameFiles::Sort()
-{
-    struct By
+    m_tableWidth = width;
+    const int padding = FromDIP(24);
+    const int verdict = m_table->GetTextExtent("Unreadable").x + FromDIP(16) + padding + FromDIP(4);
+    const int size = m_table->GetTextExtent("9,999,999,999,999").x + padding;
+    const int rest = std::max(width - verdict - size, FromDIP(400));
+    // Game, Version, File, Folder, Found in.
+    const int shares[] = {16, 30, 16, 24, 14};
+    m_table->GetColumn(Column::ColVerdict)->SetWidth(verdict);
+    int given = 0;
+    for (int column = Column::ColGame; column < Column::ColSize; ++column)
     {
-        const dlgGameFiles* window;
-        int column;
-        bool ascending;
-    };
-    By by{this, m_sortColumn, m_sortAscending};
-    // Ties keep the order in which the files were judged.
-    const auto compare = [](wxIntPtr a, wxIntPtr b, wxIntPtr data) -> int
-    {
-        const By& by = *reinterpret_cast<const By*>(data);
-        const Row& x = by.window->m_rows[size_t(a)];
-        const Row& y = by.window->m_rows[size_t(b)];
-        int order = 0;
-        switch (by.column)
-        {
-        case ColVerdict:
-            order = int(x.verdict) - int(y.verdict);
-            break;
-        case ColSize:
-            order = x.result.id.facts.size < y.result.id.facts.size   ? -1
-                    : x.result.id.facts.size > y.result.id.facts.size ? 1
-                                                                      : 0;
-            break;
-        default:
-            order = x.texts[by.column].CmpNoCase(y.texts[by.column]);
-        }
-        if (!by.ascending)
-            order = -order;
-        return order ? order : (a < b ? -1 : a > b ? 1 : 0);
-    };
-    m_table->SortItems(compare, reinterpret_cast<wxIntPtr>(&by));
-    // The sorted column says so, with the arrow of its direction.
-    m_table->ShowSortIndicator(m_sortColumn, m_sortAscending);
+        const int share = column == Column::ColWhere ? rest - given : rest * shares[column - 1] / 100;
+        m_table->GetColumn(column)->SetWidth(share);
+        given += share;
+    }
+    m_table->GetColumn(Column::ColSize)->SetWidth(size);
 }
 
 void dlgGameFiles::OnStop(wxCommandEvent& WXUNUSED(event))
@@ -626,10 +679,9 @@ void dlgGameFiles::OnStop(wxCommandEvent& WXUNUSED(event))
 
 void dlgGameFiles::OnAddFolder(wxCommandEvent& WXUNUSED(event))
 {
-    wxDirDialog dialog(this, "Choose a folder to check", wxEmptyString,
-                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-    if (dialog.ShowModal() == wxID_OK)
-        AddFolder(dialog.GetPath());
+    const wxString folder = ChooseFolder(this, "Choose a folder to check");
+    if (!folder.empty())
+        AddFolder(folder);
 }
 
 void dlgGameFiles::OnSearchAgain(wxCommandEvent& WXUNUSED(event))
@@ -639,35 +691,24 @@ void dlgGameFiles::OnSearchAgain(wxCommandEvent& WXUNUSED(event))
 
 void dlgGameFiles::OnPlaces(wxCommandEvent& WXUNUSED(event))
 {
-    wxString text;
-    for (const wxString& place : m_placesLooked)
-        text += place + "\n";
-    if (!m_placesMissing.empty())
-    {
-        text += "\nNot on this computer:\n";
-        for (const wxString& place : m_placesMissing)
-            text += place + "\n";
-    }
-    wxMessageDialog box(this, "Places where games are installed, looked in:", "Corvane",
-                        wxOK | wxICON_INFORMATION);
-    box.SetExtendedMessage(text.Strip(wxString::trailing));
-    box.ShowModal();
+    dlgPlaces places(this, m_placesLooked, m_placesMissing);
+    places.ShowModal();
 }
 
 void dlgGameFiles::CopyRows()
 {
     std::vector<size_t> rows = SelectedRows();
     if (rows.empty())
-        for (long item = 0; item < m_table->GetItemCount(); ++item)
-            rows.push_back(size_t(m_table->GetItemData(item)));
+        for (unsigned shown = 0; shown < m_model->GetCount(); ++shown)
+            rows.push_back(m_model->RowAt(shown));
     if (rows.empty())
         return;
     std::string text;
     VerdictCounts counts;
     for (size_t row : rows)
     {
-        text += ResultLine(m_rows[row].result);
-        counts.Add(m_rows[row].verdict);
+        text += ResultLine(m_model->Rows()[row].result);
+        counts.Add(m_model->Rows()[row].verdict);
     }
     text += counts.Summary() + "\n";
     PutOnClipboard(wxString::FromUTF8(text));
@@ -678,9 +719,9 @@ void dlgGameFiles::CopyDetails()
     const std::vector<size_t> selected = SelectedRows();
     if (selected.size() != 1)
         return;
-    const size_t index = selected.front();
-    const FileResult& r = m_rows[index].result;
-    if (m_rows[index].verdict == Verdict::Unreadable || r.id.status == Identification::Known)
+    const GameFilesModel::Row& row = m_model->Rows()[selected.front()];
+    const FileResult& r = row.result;
+    if (row.verdict == Verdict::Unreadable || r.id.status == Identification::Known)
         return;
     ReportInput report;
     report.path = ToWx(r.path);
@@ -725,13 +766,14 @@ void dlgGameFiles::OnCopyDetails(wxCommandEvent& WXUNUSED(event))
 // keys for their text.
 void dlgGameFiles::OnCharHook(wxKeyEvent& event)
 {
-    const bool inTable = FindFocus() == m_table;
+    // The table's keys reach it through a child window on some ports.
+    const wxWindow* focus = FindFocus();
+    const bool inTable = focus && (focus == m_table || focus->GetParent() == m_table);
     if (event.GetModifiers() == wxMOD_CONTROL && inTable && event.GetKeyCode() == 'C')
         CopyRows();
     else if (event.GetModifiers() == wxMOD_CONTROL && inTable && event.GetKeyCode() == 'A')
     {
-        for (long item = 0; item < m_table->GetItemCount(); ++item)
-            m_table->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        m_table->SelectAll();
         ShowDetails();
         UpdateButtons();
     }

@@ -3,6 +3,7 @@
 #include "file_result.h"
 #include "game_entry.h"
 
+#include <wx/dataview.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -11,14 +12,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <set>
 #include <thread>
 #include <vector>
 
+class GameFilesModel;
 class wxButton;
 class wxGauge;
-class wxListCtrl;
-class wxListEvent;
 class wxStaticText;
 class wxTextCtrl;
 class wxThreadEvent;
@@ -26,8 +25,10 @@ class wxThreadEvent;
 // The game-files window: many files judged at once, one row each, as they are
 // judged. Files are read on a pool of threads (the core's FilePool) fed by a
 // thread of the window's own, which sends the results here as events; this
-// window only shows them, and never waits on a file. Not modal; the main
-// window makes one at a time and asks it for work.
+// window only shows them, and never waits on a file. Rows go into the table a
+// slice at a time, whenever the window has nothing else to do, so that it
+// answers at once however many files come. Not modal; the main window makes
+// one at a time and asks it for work.
 class dlgGameFiles : public wxFrame
 {
 public:
@@ -41,14 +42,17 @@ public:
     // The work the window can be given: each waits for the one before it.
     void AddFiles(const wxArrayString& paths, const wxString& where); // files and folders, e.g. dropped
     void AddFolder(const wxString& folder);                           // "chosen folder"
-    void Search();                                                    // the standard places
+    void Search(); // the standard places; nothing while a search runs or waits
 
-    bool IsWorking() const { return m_worker.joinable(); }
+    // Until every file of the work is judged and shown.
+    bool IsWorking() const { return m_worker.joinable() || !m_pending.empty(); }
     // Ends the work in hand and what waits; the finished rows stay.
     void StopWork();
 
     // What the tests read and do, as the player would.
-    wxListCtrl* Table() const { return m_table; }
+    wxDataViewCtrl* Table() const { return m_table; }
+    unsigned RowCount() const;
+    wxString CellText(unsigned row, int column) const; // row as shown
     wxString StateText() const;
     wxString DetailsText() const;
     void CopyRows();
@@ -66,12 +70,12 @@ private:
         std::vector<std::filesystem::path> paths;
         wxString where;
     };
-    struct Row
+    // A file judged, on its way to the table.
+    struct Found
     {
         FileResult result;
         wxString where;
         Verdict verdict;
-        std::vector<wxString> texts; // of the table's columns, as shown
     };
     struct Listing;
     struct Judged;
@@ -83,6 +87,7 @@ private:
     void OnProgress(wxThreadEvent& event);
     void OnFinished(wxThreadEvent& event);
     void OnTimer(wxTimerEvent& event);
+    void OnIdle(wxIdleEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnStop(wxCommandEvent& event);
     void OnAddFolder(wxCommandEvent& event);
@@ -90,16 +95,19 @@ private:
     void OnPlaces(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnCopyDetails(wxCommandEvent& event);
-    void OnSelected(wxListEvent& event);
-    void OnActivated(wxListEvent& event);
-    void OnColumn(wxListEvent& event);
+    void OnSelected(wxDataViewEvent& event);
+    void OnActivated(wxDataViewEvent& event);
+    void OnSorted(wxDataViewEvent& event);
+    void OnTableSize(wxSizeEvent& event);
     void OnCharHook(wxKeyEvent& event);
 
-    void AddRow(Row row);
+    bool AddSomeRows();
+    void WorkDone();
     void ShowState();
     void ShowDetails();
     void UpdateButtons();
-    void Sort();
+    void FitColumns();
+    void Select(const std::vector<size_t>& rows, size_t current);
     std::vector<size_t> SelectedRows() const;
     void PutOnClipboard(const wxString& text);
 
@@ -109,18 +117,16 @@ private:
     wxStaticText* m_state;
     wxGauge* m_gauge;
     wxButton* m_places;
-    wxListCtrl* m_table;
+    wxDataViewCtrl* m_table;
+    wxObjectDataPtr<GameFilesModel> m_model;
     wxTextCtrl* m_details;
     wxButton* m_stopButton;
     wxButton* m_copy;
     wxButton* m_copyDetails;
     wxTimer m_timer; // redraws the state line now and then while working
 
-    std::vector<Row> m_rows;                 // in the order judged; the table's items hold their index
-    std::set<std::filesystem::path> m_paths; // of the rows, so a file comes once
-    VerdictCounts m_counts;
-    int m_sortColumn = -1;
-    bool m_sortAscending = true;
+    std::deque<Found> m_pending; // judged, not yet in the table
+    int m_tableWidth = 0;        // the columns were fitted to
 
     // The work: one request at a time, on m_worker; the others wait here.
     std::deque<Request> m_waiting;
@@ -128,6 +134,7 @@ private:
     std::atomic<bool> m_stop{false};
     bool m_stopped = false;     // the player stopped the last work
     bool m_searched = false;    // a search has run, so there are places to show
+    bool m_searching = false;   // the work in hand is a search
     size_t m_listed = 0;        // files of the work in hand
     uint64_t m_listedBytes = 0; // and their bytes
     size_t m_done = 0;          // of those, judged

@@ -85,7 +85,7 @@ wxString IntactOrDamaged(const WadDirectory& wad)
 }
 
 // The line for the box, and in brief the phrase for a one-line summary.
-wxString Nearest(const FileFacts& facts, const std::vector<GameEntry>& games, wxString& brief)
+wxString Nearest(const FileFacts& facts, const std::vector<GameEntry>& games, wxString& brief, wxString& game)
 {
     const WadDirectory& wad = facts.wad;
     const bool short_ =
@@ -98,6 +98,7 @@ wxString Nearest(const FileFacts& facts, const std::vector<GameEntry>& games, wx
         const NearestRelease whole = FindReleaseOfSize(games, wad.bytesNeeded);
         if (whole.found && (!known || whole.game.IsSameAs(facts.game.game, false)))
         {
+            game = whole.game;
             brief = "cut-short copy of " + Named(whole) + "?";
             return Bytes(whole.size) + " is the size of " + Named(whole) +
                    ": probably a cut-short copy of it.";
@@ -126,12 +127,15 @@ void DiagnoseWad(const FileFacts& facts, const std::vector<GameEntry>& games, Di
 {
     const GameGuess& game = facts.game;
     if (game.kind == GameGuess::Mod)
+    {
         d.game = "mod (PWAD)" + (game.game.empty() ? wxString() : " for " + game.game);
+        d.gameName = game.game;
+    }
     else
-        d.game = GameText(game);
+        d.game = d.gameName = GameText(game);
     d.lines.push_back(WhatWadIs(facts));
-    wxString nearBrief;
-    for (const wxString& line : {IntactOrDamaged(facts.wad), Nearest(facts, games, nearBrief)})
+    wxString nearBrief, cutFrom;
+    for (const wxString& line : {IntactOrDamaged(facts.wad), Nearest(facts, games, nearBrief, cutFrom)})
         if (!line.empty())
             d.lines.push_back(line);
 
@@ -144,6 +148,8 @@ void DiagnoseWad(const FileFacts& facts, const std::vector<GameEntry>& games, Di
                      GroupDigits(wad.bytesNeeded) + " bytes)";
     if (!nearBrief.empty())
         d.summary += ", " + nearBrief;
+    if (d.gameName.empty())
+        d.gameName = cutFrom;
     if (!game.maps.empty())
         d.lines.push_back("Maps: " + DescribeMaps(game.maps) + ".");
 }

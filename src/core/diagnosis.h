@@ -13,6 +13,9 @@ struct Diagnosis
 {
     wxString kind; // "IWAD", "PWAD", "ZIP archive", "empty file", ...
     wxString game; // "Freedoom: Phase 2", "mod (PWAD) for Doom II", or empty
+    // The game alone, for a column of games: the one a mod is for too, and
+    // where the lumps can't tell, that of the release a cut copy is of.
+    wxString gameName;
     // One to four lines: what the file is and for which game; whether it is
     // damaged, with the numbers; the nearest known release; its maps.
     std::vector<wxString> lines;

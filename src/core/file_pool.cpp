@@ -1,5 +1,7 @@
 #include "file_pool.h"
 
+#include "native.h"
+
 #include <algorithm>
 
 FilePool::FilePool(size_t count, unsigned jobs, Judge judge)
@@ -35,6 +37,7 @@ void FilePool::Stop()
 
 void FilePool::Work()
 {
+    NameThisThread("corvane-pool");
     for (;;)
     {
         size_t i;

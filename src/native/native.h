@@ -48,6 +48,16 @@ std::filesystem::path HomeFolder();
 // value is missing, and on other systems.
 wxString RegistryText(const wxString& key, const wxString& value);
 
+// Names the calling thread as debuggers and the system's lists of threads
+// show it (15 characters at most), so that Corvane's own threads can be told
+// from the toolkit's.
+void NameThisThread(const char* name);
+
+// Hands the memory that a large piece of work freed back to the system: the
+// C library keeps it for the process otherwise, in the pools of the threads
+// that used it.
+void ReleaseFreeMemory();
+
 // Makes the console show the UTF-8 the program writes (Windows' console
 // takes its code page otherwise).
 void UseUtf8Console();

@@ -8,7 +8,11 @@
 #include <cstring>
 
 #include <dirent.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,6 +167,22 @@ fs::path HomeFolder()
 wxString RegistryText(const wxString&, const wxString&)
 {
     return wxString();
+}
+
+void NameThisThread(const char* name)
+{
+#ifdef __GLIBC__
+    pthread_setname_np(pthread_self(), name);
+#else
+    (void)name;
+#endif
+}
+
+void ReleaseFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void UseUtf8Console()

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <windows.h>
@@ -105,6 +106,21 @@ wxString RegistryText(const wxString& key, const wxString& value)
     if (!regKey.Exists() || !regKey.HasValue(value) || !regKey.QueryValue(value, text))
         return wxString();
     return text;
+}
+
+void NameThisThread(const char* name)
+{
+    // SetThreadDescription came with Windows 10 1607: looked up, not linked.
+    using Describe = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    static const Describe describe = reinterpret_cast<Describe>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
+    if (describe)
+        describe(GetCurrentThread(), wxString(name).wc_str());
+}
+
+void ReleaseFreeMemory()
+{
+    _heapmin();
 }
 
 void UseUtf8Console()

@@ -174,25 +174,23 @@ wxArrayString InInsertOrder(const wxListBox* list, const wxArrayString& texts)
     return sorted;
 }
 
+namespace
+{
+
 // A long list costs more in its view than in its model. Each row put in the
 // model of a shown view is also put in the view's own tree of rows, and the
-// view then measures every row's height and width in its idle time: for a
-// hundred thousand rows that is many seconds, with the program's own idle
-// work waiting behind it. The list box measures every text, too, for the
-// size it asks of the window's layout. So a long list fills its model apart
-// from the view, which then takes all rows at once, as rows of one height
-// (they are: a line of text beside a check box) in a text column as wide as
-// the widest text; and the size the list asks of the layout is measured on
-// its widest texts alone.
-void AppendSorted(wxListBox* list, const wxArrayString& texts)
+// view then measures every row's height and width in its idle time, shown or
+// not (a list in a closed pane too): for a hundred thousand rows that is many
+// seconds, with the program's own idle work waiting behind it. The list box
+// measures every text, too, for the size it asks of the window's layout. So
+// an empty list given a long one fills its model apart from the view, which
+// then takes all rows at once, as rows of one height (they are: a line of
+// text, perhaps beside a check box) in a text column as wide as the widest
+// text; and the size the list asks of the layout is measured on its widest
+// texts alone. False, with nothing done, for a short list or a list the view
+// can't be parted from.
+template <class Fill> bool FillApartFromView(wxListBox* list, const wxArrayString& texts, Fill fill)
 {
-    if (!list->HasFlag(wxLB_SORT) || texts.size() < 2)
-    {
-        list->Append(texts);
-        return;
-    }
-    const std::vector<size_t> order = InsertOrder(texts);
-
     // Only into an empty list: taking the model from the view drops the
     // view's selection and scroll position, which an empty list doesn't have.
     GtkTreeView* view = texts.size() >= kLongList && list->IsEmpty() ? TreeViewOf(list) : nullptr;
@@ -200,10 +198,7 @@ void AppendSorted(wxListBox* list, const wxArrayString& texts)
     GtkTreeViewColumn* column = view ? TextColumn(view, &renderer) : nullptr;
     GtkTreeModel* model = view ? gtk_tree_view_get_model(view) : nullptr;
     if (!column || !model)
-    {
-        AppendInOrder(list, texts, order);
-        return;
-    }
+        return false;
 
     const wxArrayString widest = Widest(list, texts);
     list->Append(widest);
@@ -215,7 +210,7 @@ void AppendSorted(wxListBox* list, const wxArrayString& texts)
     g_object_ref(model);
     const gint searchColumn = gtk_tree_view_get_search_column(view);
     gtk_tree_view_set_model(view, nullptr);
-    AppendInOrder(list, texts, order);
+    fill();
     gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_column_set_fixed_width(column, ColumnWidth(view, renderer, widest));
     gtk_tree_view_set_fixed_height_mode(view, TRUE);
@@ -223,4 +218,27 @@ void AppendSorted(wxListBox* list, const wxArrayString& texts)
     gtk_tree_view_set_search_column(view, searchColumn);
     g_object_unref(model);
     list->CacheBestSize(best);
+    return true;
+}
+
+} // namespace
+
+void AppendSorted(wxListBox* list, const wxArrayString& texts)
+{
+    if (!list->HasFlag(wxLB_SORT) || texts.size() < 2)
+    {
+        list->Append(texts);
+        return;
+    }
+    const std::vector<size_t> order = InsertOrder(texts);
+    const auto fill = [&] { AppendInOrder(list, texts, order); };
+    if (!FillApartFromView(list, texts, fill))
+        fill();
+}
+
+void AppendLong(wxListBox* list, const wxArrayString& texts)
+{
+    const auto fill = [&] { list->Append(texts); };
+    if (list->HasFlag(wxLB_SORT) || !FillApartFromView(list, texts, fill))
+        fill();
 }

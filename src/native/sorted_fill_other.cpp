@@ -10,3 +10,9 @@ void AppendSorted(wxListBox* list, const wxArrayString& texts)
 {
     list->Append(texts);
 }
+
+// Windows' list box measures no row until it is drawn.
+void AppendLong(wxListBox* list, const wxArrayString& texts)
+{
+    list->Append(texts);
+}

@@ -38,7 +38,14 @@ class FindGamesAsAPlayer(unittest.TestCase):
         os.makedirs(games)
         for name in FILES:
             shutil.copy(os.path.join(REAL, name), games)
-        os.makedirs(os.path.join(self.folder, "xdg"))
+        # The system's data folders are not searched, but the toolkit still
+        # finds its icons and the types of files there, as on any desktop (a
+        # sortable table's header needs an icon, and without one GTK ends the
+        # program).
+        xdg = os.path.join(self.folder, "xdg")
+        os.makedirs(xdg)
+        for shared in ("icons", "mime"):
+            os.symlink(os.path.join("/usr/share", shared), os.path.join(xdg, shared))
         shutil.copy(os.environ["CORVANE_BUNDLED_LIST"], os.path.join(self.folder, "hashes.ini"))
         env = {k: v for k, v in os.environ.items()
                if k not in ("XDG_DATA_HOME", "DOOMWADDIR", "DOOMWADPATH")}

@@ -10,6 +10,7 @@
 #include "digest.h"
 #include "dlg_game_files.h"
 #include "dlg_main.h"
+#include "dlg_places.h"
 #include "expect_diagnosis_box.h"
 #include "file_facts.h"
 #include "hash_list.h"
@@ -21,18 +22,23 @@
 
 #include <wx/button.h>
 #include <wx/checklst.h>
+#include <wx/dataview.h>
 #include <wx/dir.h>
 #include <wx/dnd.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/filepicker.h>
-#include <wx/listctrl.h>
+#include <wx/listbox.h>
 #include <wx/utils.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace
@@ -49,35 +55,51 @@ std::string Md5Of(const std::string& bytes)
     return ReadDigests(source, Digests::Md5).md5.utf8_string();
 }
 
-// The running threads of this process.
-size_t Threads()
+// The running threads of this process that Corvane started (the toolkit's
+// own come and go as they please).
+size_t CorvaneThreads()
 {
     wxDir tasks("/proc/self/task");
     size_t count = 0;
     wxString name;
     for (bool more = tasks.GetFirst(&name); more; more = tasks.GetNext(&name))
-        ++count;
+    {
+        wxFile comm;
+        char text[32] = {};
+        if (comm.Open("/proc/self/task/" + name + "/comm") && comm.Read(text, sizeof text - 1) > 0 &&
+            std::string(text).rfind("corvane-", 0) == 0)
+            ++count;
+    }
     return count;
 }
 
-// The box that lists the places a search looked in; keeps its list.
-class ExpectPlacesBox : public wxExpectModalBase<wxMessageDialog, ExpectPlacesBox>
+// Every text of a list, one a line.
+wxString Lines(const wxListBox* list)
+{
+    wxString text;
+    for (unsigned n = 0; list && n < list->GetCount(); ++n)
+        text += list->GetString(n) + "\n";
+    return text;
+}
+
+// The dialog that lists the places a search looked in; keeps its lists.
+class ExpectPlaces : public wxExpectModalBase<dlgPlaces, ExpectPlaces>
 {
 public:
-    explicit ExpectPlacesBox(wxString* listed) : m_listed(listed) {}
+    ExpectPlaces(wxString* looked, wxString* missing) : m_looked(looked), m_missing(missing) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* box) const override
+    int OnInvoked(dlgPlaces* dialog) const override
     {
-        EXPECT_EQ(box->GetMessage(), "Places where games are installed, looked in:");
-        EXPECT_EQ(box->GetCaption(), "Corvane");
-        *m_listed = box->GetExtendedMessage();
+        *m_looked = Lines(dialog->Looked());
+        *m_missing = Lines(dialog->Missing());
         return wxID_OK;
     }
-    wxString GetDefaultDescription() const override { return "the box of the places looked in"; }
+    wxString GetDefaultDescription() const override { return "the dialog of the places looked in"; }
 
 private:
-    wxString* m_listed;
+    wxString* m_looked;
+    wxString* m_missing;
 };
 
 // Files of every verdict, as WADs: a folder walk lists only what may be a
@@ -125,15 +147,14 @@ protected:
         WindowTest::TearDown();
     }
 
-    // Made-up places: a home whose XDG data folder holds the games (known.wad),
-    // nothing else. The games' folder.
-    wxString HomeWithOneGame()
+    // Made-up places: a home whose XDG data folder holds the games, nothing
+    // else (the system's data folder holds none). The games' folder.
+    wxString HomeForGames()
     {
         const wxString home = Path("home");
         const wxString doom = home + "/.local/share/games/doom";
         EXPECT_TRUE(wxFileName::Mkdir(doom, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-        EXPECT_TRUE(wxMkdir(Path("nothing")));
-        EXPECT_TRUE(wxCopyFile(Path("wads/known.wad"), doom + "/known.wad"));
+        MakeSystemDataWithoutGames("nothing");
         SetEnvironment("HOME", home);
         SetEnvironment("XDG_DATA_HOME", "");
         SetEnvironment("XDG_DATA_DIRS", Path("nothing"));
@@ -151,6 +172,19 @@ protected:
             wxUnsetEnv(name);
         else
             wxSetEnv(name, value);
+    }
+
+    // A folder to stand for the system's data folders (XDG_DATA_DIRS): no
+    // games there, but the toolkit's icons and the types of files, which GTK
+    // reads from there too (a sortable table's header needs an icon, and
+    // without one GTK ends the program).
+    void MakeSystemDataWithoutGames(const wxString& name)
+    {
+        ASSERT_TRUE(wxMkdir(Path(name)));
+        for (const char* shared : {"icons", "mime"})
+            ASSERT_EQ(
+                symlink((std::string("/usr/share/") + shared).c_str(), (Path(name) + "/" + shared).c_str()),
+                0);
     }
 
     // Drops the files on the main window's control, as the toolkit does.
@@ -201,52 +235,65 @@ protected:
     static std::vector<std::string> Rows(dlgGameFiles* window, std::vector<int> columns = {0, 1, 2, 3, 5, 6})
     {
         std::vector<std::string> rows;
-        wxListCtrl* table = window->Table();
-        for (long item = 0; item < table->GetItemCount(); ++item)
+        for (unsigned row = 0; row < window->RowCount(); ++row)
         {
-            std::string row;
+            std::string text;
             for (int column : columns)
-                row += (row.empty() ? "" : " | ") + table->GetItemText(item, column).utf8_string();
-            rows.push_back(row);
+                text += (text.empty() ? "" : " | ") + window->CellText(row, column).utf8_string();
+            rows.push_back(text);
         }
         return rows;
     }
 
-    static long ItemOf(dlgGameFiles* window, const wxString& file)
+    static unsigned ItemOf(dlgGameFiles* window, const wxString& file)
     {
-        wxListCtrl* table = window->Table();
-        for (long item = 0; item < table->GetItemCount(); ++item)
-            if (table->GetItemText(item, 3) == file)
-                return item;
+        for (unsigned row = 0; row < window->RowCount(); ++row)
+            if (window->CellText(row, 3) == file)
+                return row;
         ADD_FAILURE() << "no row for " << file;
-        return -1;
+        return window->RowCount();
     }
 
-    static void Select(dlgGameFiles* window, std::vector<long> items)
+    static wxDataViewItem Item(dlgGameFiles* window, unsigned row)
     {
-        wxListCtrl* table = window->Table();
-        for (long item = 0; item < table->GetItemCount(); ++item)
-            table->SetItemState(item, 0, wxLIST_STATE_SELECTED);
-        for (long item : items)
-            table->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        return static_cast<wxDataViewVirtualListModel*>(window->Table()->GetModel())->GetItem(row);
+    }
+
+    // Selects the rows, then tells the window as the table does when the
+    // player selects.
+    static void Select(dlgGameFiles* window, std::vector<unsigned> rows)
+    {
+        wxDataViewCtrl* table = window->Table();
+        wxDataViewItemArray items;
+        for (unsigned row : rows)
+            items.push_back(Item(window, row));
+        table->SetSelections(items);
+        wxDataViewEvent event(wxEVT_DATAVIEW_SELECTION_CHANGED, table,
+                              items.empty() ? wxDataViewItem() : items.front());
+        table->HandleWindowEvent(event);
         Yield();
     }
 
-    static void Activate(dlgGameFiles* window, long item)
+    static void Activate(dlgGameFiles* window, unsigned row)
     {
-        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, window->Table()->GetId());
-        event.SetEventObject(window->Table());
-        event.m_itemIndex = item;
-        window->Table()->GetEventHandler()->ProcessEvent(event);
+        wxDataViewCtrl* table = window->Table();
+        wxDataViewEvent event(wxEVT_DATAVIEW_ITEM_ACTIVATED, table, Item(window, row));
+        table->HandleWindowEvent(event);
         Yield();
     }
 
+    // As a click on a column's header: the table takes the column as its sort
+    // key (the other way round on a second click) and says so.
     static void ClickColumn(dlgGameFiles* window, int column)
     {
-        wxListEvent event(wxEVT_LIST_COL_CLICK, window->Table()->GetId());
-        event.SetEventObject(window->Table());
-        event.m_col = column;
-        window->Table()->GetEventHandler()->ProcessEvent(event);
+        wxDataViewCtrl* table = window->Table();
+        wxDataViewColumn* clicked = table->GetColumn(unsigned(column));
+        const bool again = table->GetSortingColumn() == clicked;
+        if (wxDataViewColumn* before = table->GetSortingColumn(); before && !again)
+            before->UnsetAsSortKey();
+        clicked->SetSortOrder(again ? !clicked->IsSortOrderAscending() : true);
+        wxDataViewEvent event(wxEVT_DATAVIEW_COLUMN_SORTED, table, clicked);
+        table->HandleWindowEvent(event);
         Yield();
     }
 
@@ -287,17 +334,17 @@ TEST_F(GameFiles, ADroppedFolderFillsTheTableAndItsClosingLine)
             "Add-on | Test Add-on | 2.0 (add-on for Test Game) | addon.wad | dropped | 288",
             "Damaged |  | WAD (IWAD), damaged or cut short (100 of 288 bytes) | damaged.wad | dropped | 100",
             "Known | Test Game | 1.0 | known.wad | dropped | 288",
-            "Not valid | mod (PWAD) for Doom | mod (PWAD) for Doom | notvalid.wad | dropped | 288",
+            "Not valid | Doom | mod (PWAD) for Doom | notvalid.wad | dropped | 288",
             "Unreadable |  | Input/output error | unreadable.wad | dropped | 288",
         }));
-    EXPECT_EQ(window->Table()->GetItemText(0, 4), Path("wads"));
+    EXPECT_EQ(window->CellText(0, 4), Path("wads"));
     EXPECT_EQ(window->StateText(),
               "5 files: 1 known release, 1 add-on, 1 not valid, 1 damaged, 1 unreadable");
 
     // A second drop of the same folder adds no row twice.
     Drop(One(Path("wads")));
     WaitUntilIdle(window);
-    EXPECT_EQ(window->Table()->GetItemCount(), 5);
+    EXPECT_EQ(window->RowCount(), 5u);
     EXPECT_EQ(Window(), window) << "one game-files window at a time";
 }
 
@@ -346,6 +393,49 @@ TEST_F(GameFiles, ColumnsSortOnAClickAndTiesKeepTheirOrder)
                                                            "notvalid.wad", "unreadable.wad"}));
 }
 
+// The selection stays on the same files when a click sorts the table, and
+// while rows come into a sorted table.
+TEST_F(GameFiles, SortingKeepsTheSelection)
+{
+    dlgGameFiles* window = DropTheFolder();
+    ASSERT_NE(window, nullptr);
+    const auto selected = [&]
+    {
+        wxDataViewItemArray items;
+        window->Table()->GetSelections(items);
+        std::vector<std::string> files;
+        for (const wxDataViewItem& item : items)
+            files.push_back(
+                window
+                    ->CellText(
+                        static_cast<wxDataViewVirtualListModel*>(window->Table()->GetModel())->GetRow(item),
+                        3)
+                    .utf8_string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    Select(window, {ItemOf(window, "known.wad"), ItemOf(window, "unreadable.wad")});
+    const std::vector<std::string> both = {"known.wad", "unreadable.wad"};
+    ASSERT_EQ(selected(), both);
+    ClickColumn(window, 0);
+    EXPECT_EQ(selected(), both);
+    ClickColumn(window, 0);
+    EXPECT_EQ(selected(), both);
+    EXPECT_EQ(window->DetailsText(), "2 files selected.");
+
+    // More files, sorted in among the rows as they come.
+    ASSERT_TRUE(wxMkdir(Path("more")));
+    for (const char* name : {"a.wad", "m.wad", "z.wad"})
+        WriteFile(wxString("more/") + name, kNotValid);
+    ClickColumn(window, 3);
+    Drop(One(Path("more")));
+    WaitUntilIdle(window);
+    EXPECT_EQ(Rows(window, {3}),
+              (std::vector<std::string>{"a.wad", "addon.wad", "damaged.wad", "known.wad", "m.wad",
+                                        "notvalid.wad", "unreadable.wad", "z.wad"}));
+    EXPECT_EQ(selected(), both);
+}
+
 TEST_F(GameFiles, CopyGivesTheCommandLineTextAndCopyDetailsTheBoxReport)
 {
     dlgGameFiles* window = DropTheFolder();
@@ -383,6 +473,55 @@ TEST_F(GameFiles, CopyGivesTheCommandLineTextAndCopyDetailsTheBoxReport)
     wxTEST_DIALOG(Click("wxID_BUFILECHECK"), ExpectDiagnosisBox({}, wxID_HELP));
     EXPECT_EQ(details, Clipboard::Get());
     EXPECT_NE(details.find("SHA-1: "), std::string::npos) << details;
+}
+
+// Names made to mislead: a line separator that would start a fake "Known
+// release" line in the details, a zero-width space that hides in a
+// well-known name, bytes that aren't UTF-8. The table, the details and Copy
+// show each escaped, and the same way.
+TEST_F(GameFiles, NamesThatCouldMisleadAreShownEscapedEverywhere)
+{
+    ASSERT_TRUE(wxMkdir(Path("names")));
+    const std::string folder = Path("names").utf8_string();
+    const struct
+    {
+        std::string name; // as the file system holds it
+        std::string shown;
+    } cases[] = {
+        {"doom2.wad\xE2\x80\xA8Known release: Doom II 1.9", "doom2.wad\\u2028Known release: Doom II 1.9"},
+        {"free\xE2\x80\x8B"
+         "doom2.wad",
+         "free\\u200bdoom2.wad"},
+        {"join\xE2\x81\xA0"
+         "er.wad",
+         "join\\u2060er.wad"},
+        {"para\xE2\x80\xA9.wad", "para\\u2029.wad"},
+        {"latin\xFF.wad", "latin\\xff.wad"},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream out(folder + "/" + c.name, std::ios::binary);
+        out << kNotValid;
+        ASSERT_TRUE(out.good()) << c.shown;
+    }
+    Drop(One(Path("names")));
+    dlgGameFiles* window = Window();
+    ASSERT_NE(window, nullptr);
+    WaitUntilIdle(window);
+    ASSERT_EQ(window->RowCount(), std::size(cases));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        const unsigned row = ItemOf(window, wxString::FromUTF8(c.shown));
+        ASSERT_LT(row, window->RowCount());
+        Select(window, {row});
+        EXPECT_TRUE(window->DetailsText().StartsWith(
+            "File: " + Path("names") + "/" + wxString::FromUTF8(c.shown) + "\nThis IWAD is NOT valid!\n"))
+            << window->DetailsText();
+        window->CopyRows();
+        EXPECT_NE(Clipboard::Get().find("  " + folder + "/" + c.shown + "\n"), std::string::npos)
+            << Clipboard::Get();
+    }
 }
 
 TEST_F(GameFiles, EnterOnARowChecksItInTheMainWindow)
@@ -424,7 +563,8 @@ TEST_F(GameFiles, WhatCantBeReadInAPlaceSaysWhichPlace)
 {
     if (WindowsHost())
         GTEST_SKIP() << "links";
-    const wxString doom = HomeWithOneGame();
+    const wxString doom = HomeForGames();
+    ASSERT_TRUE(wxCopyFile(Path("wads/known.wad"), doom + "/known.wad"));
     std::filesystem::create_symlink("loop", FromWx(doom + "/loop"));
     Click("wxID_BUFINDGAMES");
     dlgGameFiles* window = Window();
@@ -440,7 +580,8 @@ TEST_F(GameFiles, WhatCantBeReadInAPlaceSaysWhichPlace)
 
 TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
 {
-    const wxString doom = HomeWithOneGame();
+    const wxString doom = HomeForGames();
+    ASSERT_TRUE(wxCopyFile(Path("wads/known.wad"), doom + "/known.wad"));
     Click("wxID_BUFINDGAMES");
     dlgGameFiles* window = Window();
     ASSERT_NE(window, nullptr);
@@ -456,7 +597,7 @@ TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
     window = Window();
     ASSERT_NE(window, nullptr);
     WaitUntilIdle(window);
-    EXPECT_EQ(window->Table()->GetItemCount(), 0);
+    EXPECT_EQ(window->RowCount(), 0u);
     EXPECT_EQ(window->StateText(), "No game files in the 1 place looked in.");
     // And a button lists every place, those that aren't on this computer too.
     wxButton* places = nullptr;
@@ -466,16 +607,43 @@ TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
                 places = button;
     ASSERT_NE(places, nullptr);
     EXPECT_TRUE(places->IsShown());
-    wxString listed;
+    wxString looked, missing;
     wxTEST_DIALOG(
         {
             wxCommandEvent click(wxEVT_BUTTON, places->GetId());
             click.SetEventObject(places);
             places->HandleWindowEvent(click);
         },
-        ExpectPlacesBox(&listed));
-    EXPECT_TRUE(listed.StartsWith(doom + " (XDG data home)\n\nNot on this computer:\n")) << listed;
-    EXPECT_TRUE(listed.Contains(Path("nothing") + "/games/doom (XDG data dir)")) << listed;
+        ExpectPlaces(&looked, &missing));
+    EXPECT_EQ(looked, doom + " (XDG data home)\n");
+    EXPECT_TRUE(missing.Contains(Path("nothing") + "/games/doom (XDG data dir)\n")) << missing;
+}
+
+// Find games pressed again while its search runs finds nothing more to do:
+// each file of the places is read as often as by one search.
+TEST_F(GameFiles, FindGamesWhileASearchRunsStartsNoOther)
+{
+    const wxString games = HomeForGames();
+    WriteFile("home/.local/share/games/doom/big.wad",
+              BuildWad("PWAD", {{"DATA", std::string(4 << 20, 'x')}}));
+    ReadPlan reads((games + "/big.wad").utf8_string());
+
+    Click("wxID_BUFINDGAMES");
+    ASSERT_NE(Window(), nullptr);
+    WaitUntilIdle(Window());
+    const size_t once = reads.calls.size();
+    ASSERT_GT(once, 0u);
+    Window()->Close();
+    Yield();
+
+    reads.onRead = [](size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    for (int press = 0; press < 5; ++press)
+        Click("wxID_BUFINDGAMES");
+    dlgGameFiles* window = Window();
+    ASSERT_NE(window, nullptr);
+    WaitUntilIdle(window);
+    EXPECT_EQ(reads.calls.size() - once, once) << "the file was read by more than one search";
+    EXPECT_EQ(window->StateText(), "1 file: 1 not valid");
 }
 
 // A file whose reads crawl, so that the work is surely in the middle.
@@ -506,7 +674,7 @@ TEST_F(GameFiles, StopKeepsTheFinishedRows)
     dlgGameFiles* window = Window();
     ASSERT_NE(window, nullptr);
     // Up to t.wad, with addon, damaged, known and notvalid among them.
-    WaitFor([&] { return window->Table()->GetItemCount() >= 24; });
+    WaitFor([&] { return window->RowCount() >= 24; });
     EXPECT_TRUE(window->IsWorking());
     wxButton* stop = dynamic_cast<wxButton*>(window->FindWindow(wxID_STOP));
     ASSERT_NE(stop, nullptr);
@@ -520,20 +688,33 @@ TEST_F(GameFiles, StopKeepsTheFinishedRows)
     EXPECT_EQ(rows.size(), 24u);
     EXPECT_EQ(rows.back(), "t.wad");
     EXPECT_TRUE(window->StateText().StartsWith("Stopped: 24 files:")) << window->StateText();
+
+    // Work given right after Stop, while the stopped work winds down, is done.
+    ASSERT_TRUE(wxMkdir(Path("after")));
+    WriteFile("after/later.wad", kKnown);
+    Drop(One(Path("wads")));
+    WaitFor([&] { return window->StateText().Contains("u-slow.wad"); });
+    {
+        wxCommandEvent click(wxEVT_BUTTON, wxID_STOP);
+        stop->HandleWindowEvent(click);
+    }
+    Drop(One(Path("after")));
+    WaitUntilIdle(window);
+    EXPECT_EQ(Rows(window, {3}).back(), "later.wad");
+    EXPECT_TRUE(window->StateText().StartsWith("25 files:")) << window->StateText();
 }
 
 TEST_F(GameFiles, ClosingInTheMiddleOfTheWorkLeavesNoThread)
 {
     WriteFile("wads/slow.wad", BuildWad("PWAD", {{"DATA", std::string(64 << 20, 'x')}}));
     SlowFile slow(Path("wads/slow.wad"));
-    const size_t before = Threads();
     for (const bool program : {false, true})
     {
         SCOPED_TRACE(program ? "the program's window closed" : "the game-files window closed");
         Drop(One(Path("wads")));
         dlgGameFiles* window = Window();
         ASSERT_NE(window, nullptr);
-        WaitFor([&] { return Threads() > before; });
+        WaitFor([&] { return CorvaneThreads() > 0; });
         EXPECT_TRUE(window->IsWorking());
         if (program)
             m_frame->Close();
@@ -541,9 +722,75 @@ TEST_F(GameFiles, ClosingInTheMiddleOfTheWorkLeavesNoThread)
             window->Close();
         Yield();
         EXPECT_EQ(Window(), nullptr);
-        EXPECT_EQ(Threads(), before);
+        EXPECT_EQ(CorvaneThreads(), 0u);
     }
     EXPECT_FALSE(m_frame) << "the main window closed";
+}
+
+// A collector's library: 20,000 files in 200 folders. The rows come as they
+// are judged, and the main window's timer keeps firing while they do: the
+// window never holds the event loop for long (a bound far above a busy
+// machine's hiccups, far below the seconds a table filled in one go took).
+// Stop in the middle keeps what is shown and ends the work.
+TEST_F(GameFiles, AtScaleRowsComeWhileTheWindowAnswersAndStopStops)
+{
+    const int folders = 200, files = 100;
+    ASSERT_TRUE(wxMkdir(Path("library")));
+    for (int folder = 0; folder < folders; ++folder)
+    {
+        const wxString name = wxString::Format("library/%03d", folder);
+        ASSERT_TRUE(wxMkdir(Path(name)));
+        for (int file = 0; file < files; ++file)
+            WriteFile(wxString::Format("%s/%02d.wad", name, file),
+                      BuildWad("PWAD", {{"DATA", std::to_string(folder * files + file)}}));
+    }
+
+    // How late a timer of the main window comes, while the window fills.
+    class Ticks : public wxTimer
+    {
+    public:
+        void Notify() override
+        {
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, now - last);
+            last = now;
+        }
+        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration longest{};
+    };
+
+    for (const bool stop : {true, false})
+    {
+        SCOPED_TRACE(stop ? "stopped" : "to the end");
+        Ticks ticks;
+        ticks.Start(10);
+        Drop(One(Path("library")));
+        dlgGameFiles* window = Window();
+        ASSERT_NE(window, nullptr);
+        WaitFor([&] { return window->RowCount() >= 100 || !window->IsWorking(); });
+        EXPECT_TRUE(window->IsWorking()) << "rows are shown before the end";
+        if (stop)
+        {
+            wxCommandEvent click(wxEVT_BUTTON, wxID_STOP);
+            window->FindWindow(wxID_STOP)->HandleWindowEvent(click);
+            const unsigned shown = window->RowCount();
+            EXPECT_TRUE(window->StateText().StartsWith("Stopped: ")) << window->StateText();
+            WaitUntilIdle(window);
+            EXPECT_EQ(window->RowCount(), shown) << "no row comes after Stop";
+            EXPECT_LT(shown, unsigned(folders * files));
+            EXPECT_TRUE(window->StateText().StartsWith("Stopped: " + GroupDigits(shown) + " files: "))
+                << window->StateText();
+            window->Close();
+            Yield();
+            continue;
+        }
+        WaitUntilIdle(window);
+        ticks.Stop();
+        EXPECT_EQ(window->RowCount(), unsigned(folders * files));
+        EXPECT_EQ(window->StateText(), "20,000 files: 20,000 not valid");
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ticks.longest).count(), 1500)
+            << "the event loop was held";
+    }
 }
 
 TEST_F(GameFiles, FindGamesSitsBesideCheck)

@@ -523,10 +523,37 @@ TEST(Diagnosis, CutFileNamesTheReleaseItsHeaderNeeds)
     const std::string lines = Lines(d);
     EXPECT_NE(lines.find("is the size of Doom II Test: probably a cut-short copy of it."), std::string::npos)
         << lines;
+    // Its lumps are lost: the game a list of games shows is the release's.
+    EXPECT_EQ(d.game, "");
+    EXPECT_EQ(d.gameName, "Doom II");
     games.insert(games.begin(), {"Some Game", {{"v1", "11111111111111111111111111111111", whole.size()}}});
-    EXPECT_NE(Lines(Diagnose(Facts(whole.substr(0, 100)), games))
-                  .find("is the size of Some Game v1: probably a cut-short copy"),
-              std::string::npos);
+    const Diagnosis first = Diagnose(Facts(whole.substr(0, 100)), games);
+    EXPECT_NE(Lines(first).find("is the size of Some Game v1: probably a cut-short copy"), std::string::npos);
+    EXPECT_EQ(first.gameName, "Some Game");
+}
+
+// The game alone, for a column of games: never the whole phrase of a mod.
+TEST(Diagnosis, GameNameIsTheGameAlone)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* game;
+        const char* gameName;
+    } cases[] = {
+        {"mod", kTwoMapPwad, "mod (PWAD) for Doom II", "Doom II"},
+        {"game data", BuildWad("IWAD", Join({GameBaseLumps(), Maps(Numbered(1, 32))})), "Doom II", "Doom II"},
+        {"WAD of no game", BuildWad("PWAD", Named({"DSPISTOL"})), "", ""},
+        {"not a WAD", "<!DOCTYPE html>", "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Diagnosis d = Diagnose(Facts(c.bytes), {});
+        EXPECT_EQ(d.game.utf8_string(), c.game);
+        EXPECT_EQ(d.gameName.utf8_string(), c.gameName);
+    }
 }
 
 // A mod, or a WAD of no game, is held against the known add-ons (PWADs

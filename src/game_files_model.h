@@ -1,0 +1,75 @@
+#pragma once
+
+#include "file_result.h"
+
+#include <wx/bmpbndl.h>
+#include <wx/dataview.h>
+
+#include <deque>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+// The rows of the game-files window's table, one a file judged, held here and
+// drawn by the table only where it is seen: a virtual list, so that tens of
+// thousands of rows cost the table nothing until they are scrolled to. The
+// rows keep the order judged; the table shows them through an order of its
+// own, sorted by a column or not.
+class GameFilesModel : public wxDataViewVirtualListModel
+{
+public:
+    enum Column
+    {
+        ColVerdict,
+        ColGame,
+        ColVersion,
+        ColFile,
+        ColFolder,
+        ColWhere,
+        ColSize,
+        ColumnCount
+    };
+
+    struct Row
+    {
+        FileResult result;
+        wxString where;
+        Verdict verdict;
+        wxString texts[ColumnCount]; // as shown
+    };
+
+    // One mark a verdict, in Verdict's order.
+    explicit GameFilesModel(std::vector<wxBitmapBundle> marks);
+
+    // A row for the file, where the sort order puts it; false when the file
+    // has a row already (from an earlier search or drop).
+    bool Add(FileResult result, const wxString& where, Verdict verdict);
+
+    // The rows in the order judged, and how the table shows them.
+    const std::deque<Row>& Rows() const { return m_rows; }
+    size_t RowAt(unsigned shown) const { return m_order[shown]; }
+    std::vector<unsigned> ShownAt(const std::vector<size_t>& rows) const; // where rows are shown
+    const VerdictCounts& Counts() const { return m_counts; }
+
+    // Orders the rows by a column (-1: as judged); ties keep the order judged.
+    // The table is told to draw again, and keeps its selection by position:
+    // the caller puts it back on the same rows.
+    void SortBy(int column, bool ascending);
+
+    static const char* VerdictWord(Verdict verdict);
+
+    unsigned GetCount() const override { return unsigned(m_order.size()); }
+    void GetValueByRow(wxVariant& value, unsigned row, unsigned column) const override;
+    bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
+
+private:
+    bool Before(size_t a, size_t b) const;
+
+    std::vector<wxBitmapBundle> m_marks;
+    std::deque<Row> m_rows; // never moved once added: a row is large
+    std::vector<size_t> m_order;             // the rows as shown
+    std::set<std::filesystem::path> m_paths; // of the rows, so a file comes once
+    VerdictCounts m_counts;
+    int m_sortColumn = -1;
+    bool m_ascending = true;
+};
