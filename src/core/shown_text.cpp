@@ -89,6 +89,14 @@ std::string Shown(const std::string& bytes, bool backslashIsSeparator)
     return text;
 }
 
+// What the toolkit puts for a byte of a file name that isn't UTF-8 (its
+// file-name conversion maps byte b to U+100000 + b, a private-use code
+// point): shown as that byte, \xNN, as a name held as bytes shows it.
+bool IsByteStandIn(char32_t c)
+{
+    return c >= 0x100000 && c <= 0x1000FF;
+}
+
 // On the toolkit's characters: a wide string needn't go through UTF-8.
 wxString Shown(const wxString& text, bool backslashIsSeparator)
 {
@@ -99,7 +107,9 @@ wxString Shown(const wxString& text, bool backslashIsSeparator)
     for (size_t i = 0, length; i < n; i += length)
     {
         const char32_t c = WideAt(units, i, n, length);
-        if (Plain(c, backslashIsSeparator))
+        if (IsByteStandIn(c))
+            shown += wxString::FromAscii(std::string{'\\', 'x', kHex[(c >> 4) & 15], kHex[c & 15]}.c_str());
+        else if (Plain(c, backslashIsSeparator))
             shown.append(units + i, length);
         else
             shown += wxString::FromAscii(Escape(c).c_str());
@@ -180,8 +190,11 @@ bool ShowsAsItIs(const wxString& text)
 {
     const wchar_t* units = text.wc_str();
     for (size_t i = 0, n = text.length(), length; i < n; i += length)
-        if (!Plain(WideAt(units, i, n, length), false))
+    {
+        const char32_t c = WideAt(units, i, n, length);
+        if (IsByteStandIn(c) || !Plain(c, false))
             return false;
+    }
     return true;
 }
 

@@ -17,6 +17,9 @@
 // backslash \\, so that every escape reads one way and no name can look like
 // another. Everything else, letters of any script included, stays.
 std::string ShownText(const std::string& utf8);
+// The same for the toolkit's text, where a file name's byte that isn't UTF-8
+// comes as the toolkit's stand-in for it (U+100000 + the byte), and shows
+// as that byte, \xNN.
 wxString ShownText(const wxString& text);
 // Whether ShownText gives the text back as it is: most texts, which a long
 // list then needn't copy.

@@ -154,6 +154,18 @@ TEST(ShownText, EscapesTheFormatCharactersUnicodeNames)
     EXPECT_GT(escaped, 200u) << "the file was read";
 }
 
+// A name that isn't UTF-8, as the toolkit holds it (each such byte as
+// U+100000 + the byte): shown as the same bytes show, not as an invisible
+// private-use character.
+TEST(ShownPath, ShowsTheToolkitsStandInsForBytesAsTheBytes)
+{
+    const wxString name(L"/wads/latin\U001000FF\U00100080.wad");
+    EXPECT_EQ(ShownPath(name).utf8_string(), ShownPath(std::string("/wads/latin\xFF\x80.wad")));
+    EXPECT_EQ(ShownPath(name), "/wads/latin\\xff\\x80.wad");
+    EXPECT_FALSE(ShowsAsItIs(name));
+    EXPECT_TRUE(ShowsAsItIs(wxString(L"\U00100100"))) << "a private-use character past the stand-ins stays";
+}
+
 TEST(ShownPath, KeepsTheSeparatorWhereABackslashIsOne)
 {
     const bool windows = wxFILE_SEP_PATH == '\\';
