@@ -313,7 +313,7 @@ void dlgGameFiles::Work(Request request)
         Found found;
         found.result.path = error.path;
         found.result.error = error.reason;
-        found.where = request.where;
+        found.where = error.where;
         found.verdict = Verdict::Unreadable;
         batch->rows.push_back(std::move(found));
     }
@@ -321,11 +321,11 @@ void dlgGameFiles::Work(Request request)
     {
         const DigestIndex index(m_games);
         FilePool pool(entries.size(), FilePool::DefaultJobs(),
-                      [&](size_t i, const std::atomic<bool>& stop)
+                      [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>& bytesRead)
                       {
                           IdentifyOptions how;
                           how.headerFirst = !entries[i].named; // a file given by name gets its MD5
-                          return Examine(entries[i].path, index, how, &stop, true);
+                          return Examine(entries[i].path, index, how, &stop, true, &bytesRead);
                       });
         const auto wait = [&]
         {
