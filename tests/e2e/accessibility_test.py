@@ -16,6 +16,7 @@ import unittest
 
 import pyatspi
 
+import desktop
 import x11
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -84,12 +85,7 @@ class ScreenReaderCase(unittest.TestCase):
         with open(os.path.join(self.folder, "hashes.ini"), "w") as f:
             f.write("[Main]\nnumsections=1\nsection0=Test Game\n"
                     "[Test Game]\nnum=1\nver0=1.0\nhash0=%s\n" % hashlib.md5(KNOWN).hexdigest())
-        # The system's data folders hold no games here, but the toolkit's
-        # icons and the types of files.
-        xdg = os.path.join(self.folder, "xdg")
-        os.makedirs(xdg)
-        for shared in ("icons", "mime"):
-            os.symlink(os.path.join("/usr/share", shared), os.path.join(xdg, shared))
+        xdg = desktop.system_data_without_games(self.folder)
         env = {k: v for k, v in os.environ.items()
                if k not in ("XDG_DATA_HOME", "DOOMWADDIR", "DOOMWADPATH", "NO_AT_BRIDGE")}
         env.update(HOME=os.path.join(self.folder, "home"), XDG_DATA_DIRS=xdg, GTK_A11Y="atspi")
@@ -100,11 +96,7 @@ class ScreenReaderCase(unittest.TestCase):
     def tearDown(self):
         if self.proc.poll() is None:
             self.proc.terminate()
-            try:
-                self.proc.communicate(timeout=15)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.communicate()
+            desktop.wait_for_end(self.proc)
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def application(self):
