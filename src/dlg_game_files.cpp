@@ -651,7 +651,10 @@ void dlgGameFiles::OnTableSize(wxSizeEvent& event)
 
 void dlgGameFiles::FitColumns()
 {
-    const int width = m_table->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_table);
+    // Room for a scroll bar, and for the frame the generic table draws
+    // inside its client area on Windows.
+    const int width =
+        m_table->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_table) - FromDIP(8);
     if (width <= 0 || width == m_tableWidth)
         return;
     m_tableWidth = width;
