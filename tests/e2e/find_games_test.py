@@ -51,6 +51,9 @@ class FindGamesAsAPlayer(unittest.TestCase):
                if k not in ("XDG_DATA_HOME", "DOOMWADDIR", "DOOMWADPATH")}
         env["HOME"] = os.path.join(self.folder, "home")
         env["XDG_DATA_DIRS"] = os.path.join(self.folder, "xdg")
+        # Nor the system's own IWAD folders: a player's machine may have
+        # Debian's freedoom, whose files would be listed twice.
+        env["CORVANE_SYSTEM_ROOT"] = os.path.join(self.folder, "system")
         self.proc = subprocess.Popen([CORVANE], cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 

@@ -168,6 +168,20 @@ protected:
                 0);
     }
 
+    // Find games looks only in the made-up home and a made-up system
+    // ("nothing"), whatever this machine has installed (Debian's freedoom
+    // puts IWADs in /usr/share/games/doom).
+    void SearchOnlyIn(const wxString& home)
+    {
+        MakeSystemDataWithoutGames("nothing");
+        SetEnvironment("HOME", home);
+        SetEnvironment("XDG_DATA_HOME", "");
+        SetEnvironment("XDG_DATA_DIRS", Path("nothing"));
+        SetEnvironment("CORVANE_SYSTEM_ROOT", Path("nothing"));
+        SetEnvironment("DOOMWADDIR", "");
+        SetEnvironment("DOOMWADPATH", "");
+    }
+
     // Drops the files on the main window's control, as the toolkit does.
     void Drop(const wxArrayString& paths, wxWindow* on = nullptr)
     {
@@ -543,19 +557,20 @@ TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
 {
     const wxString home = Path("home");
     ASSERT_TRUE(wxFileName::Mkdir(home + "/.local/share/games/doom", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    MakeSystemDataWithoutGames("nothing");
     ASSERT_TRUE(wxCopyFile(Path("wads/known.wad"), home + "/.local/share/games/doom/known.wad"));
-    SetEnvironment("HOME", home);
-    SetEnvironment("XDG_DATA_HOME", "");
-    SetEnvironment("XDG_DATA_DIRS", Path("nothing"));
-    SetEnvironment("DOOMWADDIR", "");
-    SetEnvironment("DOOMWADPATH", "");
+    SearchOnlyIn(home);
     Click("wxID_BUFINDGAMES");
     dlgGameFiles* window = Window();
     ASSERT_NE(window, nullptr);
     WaitUntilIdle(window);
-    EXPECT_EQ(Rows(window, {0, 3, 5}), std::vector<std::string>{"Known | known.wad | XDG data home"});
+    // The place in a player's words, the folder beside it, the home as ~:
+    // in the table and in the details alike.
+    EXPECT_EQ(Rows(window, {0, 3, 5}),
+              std::vector<std::string>{"Known | known.wad | your games folder (~/.local/share/games/doom)"});
     EXPECT_EQ(window->StateText(), "1 file: 1 known release");
+    Select(window, {ItemOf(window, "known.wad")});
+    EXPECT_TRUE(window->DetailsText().EndsWith("\nFound in: your games folder (~/.local/share/games/doom)"))
+        << window->DetailsText();
 
     // Nothing there: the line says where it looked.
     ASSERT_TRUE(wxRemoveFile(home + "/.local/share/games/doom/known.wad"));
@@ -583,8 +598,11 @@ TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
             places->HandleWindowEvent(click);
         },
         ExpectPlaces(&looked, &missing));
-    EXPECT_EQ(looked, home + "/.local/share/games/doom (XDG data home)\n");
-    EXPECT_TRUE(missing.Contains(Path("nothing") + "/games/doom (XDG data dir)\n")) << missing;
+    EXPECT_EQ(looked, "your games folder (~/.local/share/games/doom)\n");
+    EXPECT_TRUE(missing.Contains("installed for all users (" + Path("nothing") + "/games/doom)\n"))
+        << missing;
+    EXPECT_TRUE(missing.Contains("installed by a package (" + Path("nothing") + "/usr/share/games/doom)\n"))
+        << missing;
 }
 
 // Find games pressed again while its search runs finds nothing more to do:
@@ -594,14 +612,9 @@ TEST_F(GameFiles, FindGamesWhileASearchRunsStartsNoOther)
     const wxString home = Path("home");
     const wxString games = home + "/.local/share/games/doom";
     ASSERT_TRUE(wxFileName::Mkdir(games, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    MakeSystemDataWithoutGames("nothing");
     WriteFile("home/.local/share/games/doom/big.wad",
               BuildWad("PWAD", {{"DATA", std::string(4 << 20, 'x')}}));
-    SetEnvironment("HOME", home);
-    SetEnvironment("XDG_DATA_HOME", "");
-    SetEnvironment("XDG_DATA_DIRS", Path("nothing"));
-    SetEnvironment("DOOMWADDIR", "");
-    SetEnvironment("DOOMWADPATH", "");
+    SearchOnlyIn(home);
     ReadPlan reads((games + "/big.wad").utf8_string());
 
     Click("wxID_BUFINDGAMES");
