@@ -94,10 +94,35 @@ def setUpModule():
 
 def tearDownModule():
     RUN.end()
+    for folder in SHARED:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def unix_only(why):
     return unittest.skipIf(RUN.wine, "Unix only: " + why)
+
+
+# The folder of the copies another user runs and reads.
+SHARED = []
+
+
+def as_other_user(user, command):
+    """The command as another user runs it, with copies of the program and
+    the bundled list in a folder anyone may enter: the clone they come from
+    may be in a folder only its owner enters (as `mktemp -d` makes one)."""
+    if not SHARED:
+        SHARED.append(tempfile.mkdtemp(prefix="corvane-identify-shared-"))
+        os.chmod(SHARED[0], 0o755)
+    shared = []
+    for arg in command:
+        if arg in (PROGRAM, BUNDLED):
+            copy = os.path.join(SHARED[0], os.path.basename(arg))
+            if not os.path.exists(copy):
+                shutil.copyfile(arg, copy)
+                os.chmod(copy, 0o755)
+            arg = copy
+        shared.append(arg)
+    return ["setpriv", "--reuid=" + user, "--regid=nogroup", "--clear-groups"] + shared
 
 
 def run(args, program=None, user=None, **popen):
@@ -105,7 +130,7 @@ def run(args, program=None, user=None, **popen):
     where one is named (Unix)."""
     command = RUN.command(program or PROGRAM, args)
     if user:
-        command = ["setpriv", "--reuid=" + user, "--regid=nogroup", "--clear-groups"] + command
+        command = as_other_user(user, command)
     popen.setdefault("stdin", subprocess.DEVNULL)
     popen.setdefault("stdout", subprocess.PIPE)
     popen.setdefault("stderr", subprocess.PIPE)
@@ -774,9 +799,7 @@ class HostileText(unittest.TestCase):
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def as_user(self, command):
-        if self.user:
-            return ["setpriv", "--reuid=" + self.user, "--regid=nogroup", "--clear-groups"] + command
-        return command
+        return as_other_user(self.user, command) if self.user else command
 
     def assert_shows_nothing_raw(self, text, what):
         """Apart from the program's own colour, the bytes are UTF-8 holding no
@@ -1104,7 +1127,7 @@ class Search(unittest.TestCase):
         env.update(variables)
         command = [PROGRAM, "--search", "--list", list_file]
         if user:
-            command = ["setpriv", "--reuid=" + user, "--regid=nogroup", "--clear-groups"] + command
+            command = as_other_user(user, command)
         done = subprocess.run(command, env=env, cwd=self.home, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=60)
         out = done.stdout.decode()
