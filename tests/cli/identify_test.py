@@ -587,8 +587,10 @@ class Identify(unittest.TestCase):
             {"DOOMWADDIR": folder},
         ]
         # Nothing of this machine's own places (Wine keeps its prefix in the home).
-        made_up = {} if RUN.wine else {"HOME": os.path.join(self.dir, "home"), "XDG_DATA_HOME": "",
-                                       "XDG_DATA_DIRS": "", "CORVANE_SYSTEM_ROOT": os.path.join(self.dir, "system")}
+        made_up = {"DOOMWADDIR": "", "DOOMWADPATH": ""}
+        if not RUN.wine:
+            made_up.update(HOME=os.path.join(self.dir, "home"), XDG_DATA_HOME="", XDG_DATA_DIRS="",
+                           CORVANE_SYSTEM_ROOT=os.path.join(self.dir, "system"))
         for variables in cases:
             with self.subTest(variables=list(variables)):
                 code, out, err = self.run_it("--search", "--json", "--list", "hashes.ini",
