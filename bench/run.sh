@@ -37,6 +37,10 @@
 #      same tree, the main window's timer meanwhile (goal: max <= 100 ms), and
 #      the process's memory filled and once the window is closed, against
 #      before it opened.
+#  10. corvane-identify on a branch of 6,000 nested folders (DEPTH) with a WAD
+#      at the bottom, against find and du on the same tree: the wall time and
+#      the peak memory of each, and their ratios (goal: the memory of the walk
+#      grows with the depth, not its square: within a few times find's).
 # Ratios are min/median/max over RUNS runs (default 7) on a file of SIZE_MIB
 # MiB (default 1024), made afresh in a temporary folder and removed after.
 set -euo pipefail
@@ -319,3 +323,49 @@ printf '   ratio window / identify      %s\n' "$(printf '%s\n' "${window_ratios[
 printf '   timer late, max ms           %s   (goal: <= 100)\n' "$(printf '%s\n' "${timer_maxes[@]}" | spread)"
 printf '   memory filled / before       %s\n' "$(printf '%s\n' "${rss_filled[@]}" | spread)"
 printf '   memory closed / before       %s   (goal: near 1)\n' "$(printf '%s\n' "${rss_closed[@]}" | spread)"
+
+echo
+depth=${DEPTH:-6000}
+echo "== 10. A branch of $depth nested folders: corvane-identify against find and du, wall time and peak memory, $runs runs =="
+# Made a folder at a time, relative to the last: the path is far past PATH_MAX.
+python3 - "$tmp/deep" "$depth" <<'PY'
+import os, sys
+top, depth = sys.argv[1], int(sys.argv[2])
+os.mkdir(top)
+fd = os.open(top, os.O_RDONLY)
+for _ in range(depth):
+    os.mkdir("d", dir_fd=fd)
+    deeper = os.open("d", os.O_RDONLY, dir_fd=fd)
+    os.close(fd)
+    fd = deeper
+wad = os.open("bottom.wad", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd)
+os.write(wad, b"PWAD" + bytes(8))
+os.close(wad)
+PY
+# Runs the command (its output to $tmp/out); prints its wall time in seconds
+# and its peak memory in KiB, as GNU time measures them (a small program of
+# its own that starts the command: its peak is the command's).
+measured() {
+  /usr/bin/time -f '%e %M' -o "$tmp/measured" "$@" >"$tmp/out" 2>/dev/null || true
+  tail -n 1 "$tmp/measured" # after "Command exited with non-zero status N"
+}
+deep_times=() find_times=() du_times=() time_ratios=() find_memory=() du_memory=()
+for ((run = 1; run <= runs; run++)); do
+  read -r t_deep m_deep < <(measured "$identify_bin" --list "$tmp/hashes.ini" "$tmp/deep")
+  [ "$(wc -l <"$tmp/out")" = 1 ] || { echo "corvane-identify listed $(wc -l <"$tmp/out") files, not 1" >&2; exit 1; }
+  read -r t_find m_find < <(measured find "$tmp/deep" -type f)
+  read -r t_du m_du < <(measured du -s "$tmp/deep")
+  printf '   run %d: corvane-identify %.3f s %d KiB, find %.3f s %d KiB, du %.3f s %d KiB; memory ratio to find %.2f, to du %.2f\n' \
+    "$run" "$t_deep" "$m_deep" "$t_find" "$m_find" "$t_du" "$m_du" "$(divide "$m_deep" "$m_find")" "$(divide "$m_deep" "$m_du")"
+  deep_times+=("$t_deep") find_times+=("$t_find") du_times+=("$t_du")
+  time_ratios+=("$(divide "$t_deep" "$t_find")") find_memory+=("$(divide "$m_deep" "$m_find")")
+  du_memory+=("$(divide "$m_deep" "$m_du")")
+done
+# A line of the summary: its label, then the spread of the numbers after it.
+summary_line() { printf '   %-26s %s\n' "$1" "$(printf '%s\n' "${@:2}" | spread)"; }
+summary_line "corvane-identify, s" "${deep_times[@]}"
+summary_line "find, s" "${find_times[@]}"
+summary_line "du, s" "${du_times[@]}"
+summary_line "time ratio to find" "${time_ratios[@]}"
+summary_line "peak memory ratio to find" "${find_memory[@]}"
+summary_line "peak memory ratio to du" "${du_memory[@]}"

@@ -15,8 +15,9 @@ test_packages=(
   xvfb xauth xdotool x11-utils imagemagick python3-xlib
   python3 binutils-mingw-w64-x86-64
   desktop-file-utils appstream dpkg-dev file lintian
-  libssl-dev locales groff-base
+  libssl-dev locales groff-base unicode-data time
   clang libclang-rt-dev ccache
+  dbus at-spi2-core python3-pyatspi
 )
 
 windows_packages=(

@@ -1,5 +1,6 @@
 #include "dlg_game_files.h"
 
+#include "accessible_name.h"
 #include "diagnosis.h"
 #include "digest.h"
 #include "dlg_places.h"
@@ -144,6 +145,8 @@ dlgGameFiles::dlgGameFiles(wxWindow* parent, const std::vector<GameEntry>& games
                                wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     m_details->SetMinSize(wxSize(-1, m_details->GetCharHeight() * 19 / 2 + FromDIP(12)));
     top->Add(m_details, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, FromDIP(8));
+    SetAccessibleName(m_table, "Game files");
+    SetAccessibleName(m_details, "Details of the selected file");
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_stopButton = new wxButton(panel, wxID_STOP, "&Stop");
@@ -309,7 +312,7 @@ void dlgGameFiles::Work(Request request)
         Found found;
         found.result.path = error.path;
         found.result.error = error.reason;
-        found.where = request.where;
+        found.where = error.where;
         found.verdict = Verdict::Unreadable;
         batch->rows.push_back(std::move(found));
     }
@@ -317,11 +320,11 @@ void dlgGameFiles::Work(Request request)
     {
         const DigestIndex index(m_games);
         FilePool pool(entries.size(), FilePool::DefaultJobs(),
-                      [&](size_t i, const std::atomic<bool>& stop)
+                      [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>& bytesRead)
                       {
                           IdentifyOptions how;
                           how.headerFirst = !entries[i].named; // a file given by name gets its MD5
-                          return Examine(entries[i].path, index, how, &stop, true);
+                          return Examine(entries[i].path, index, how, &stop, true, &bytesRead);
                       });
         const auto wait = [&]
         {

@@ -8,6 +8,7 @@
 #include "hash_list.h"
 #include "match.h"
 #include "md5.h"
+#include "native/accessible_name.h"
 #include "native/sorted_fill.h"
 #include "report.h"
 #include "shown_text.h"
@@ -22,6 +23,8 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -55,6 +58,7 @@ dlgMain::dlgMain(wxWindow* parent)
         m_fpWadFile->GetPickerCtrl()->Bind(wxEVT_FILEPICKER_CHANGED, &dlgMain::OnFileChosen, this);
     Bind(wxEVT_CHAR_HOOK, &dlgMain::OnCharHook, this);
     AddFindGames();
+    NameForScreenReaders();
 
     // Files dropped anywhere on the window. GTK gives a drop to the control
     // under the pointer only, so each control takes them but the picker's
@@ -81,6 +85,24 @@ dlgMain::~dlgMain()
         if (!game.versions.empty())
             game.versions.clear();
     m_games.clear();
+}
+
+// A screen reader names a control by the text beside it only where the
+// toolkit links the two, which the layout doesn't: the path field takes the
+// title of its box, each list the title above it.
+void dlgMain::NameForScreenReaders()
+{
+    if (m_fpWadFile && m_fpWadFile->GetTextCtrl())
+        for (wxWindow* box = m_fpWadFile->GetParent(); box; box = box->GetParent())
+            if (auto* titled = dynamic_cast<wxStaticBox*>(box))
+            {
+                SetAccessibleName(m_fpWadFile->GetTextCtrl(), titled->GetLabelText());
+                break;
+            }
+    for (wxWindow* list : {static_cast<wxWindow*>(m_clGameName), static_cast<wxWindow*>(m_clVersion)})
+        if (list)
+            if (auto* title = dynamic_cast<wxStaticText*>(list->GetPrevSibling()))
+                SetAccessibleName(list, title->GetLabelText());
 }
 
 // "Find games..." beside Check: it opens the game-files window on the

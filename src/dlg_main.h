@@ -30,6 +30,7 @@ public:
 
 private:
     void AddFindGames();
+    void NameForScreenReaders();
     void OnFindGames(wxCommandEvent& event);
     void OnCheck(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);

@@ -1,11 +1,11 @@
 #pragma once
 
+// Included, not declared: on Windows wxCollapsiblePane names the generic one.
+#include <wx/collpane.h>
 #include <wx/dialog.h>
 
 #include <vector>
 
-class wxCollapsiblePane;
-class wxCollapsiblePaneEvent;
 class wxListBox;
 
 // The places a search looked in, each "label (folder)": those on this computer

@@ -86,11 +86,6 @@ bool LoadList(const fs::path& path, std::vector<GameEntry>& games)
     return true;
 }
 
-bool Listed(const FileList::Entry& entry, const FileResult& result, const Options& options)
-{
-    return WorthListing(result, entry.named, options.all);
-}
-
 // As coreutils' close_stdout: output that couldn't be written whole, up to
 // its last byte, ends the run with a message and exit status 2, so that a
 // report sent to a full disk is never taken for a complete one.
@@ -204,7 +199,7 @@ int main(int argc, char** argv)
     const DigestIndex index(games);
     const unsigned jobs = options.jobs ? options.jobs : FilePool::DefaultJobs();
     FilePool pool(entries.size(), jobs,
-                  [&](size_t i, const std::atomic<bool>& stop)
+                  [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>& bytesRead)
                   {
                       IdentifyOptions how;
                       // A file named on the command line gets its digest in
@@ -212,7 +207,8 @@ int main(int argc, char** argv)
                       how.headerFirst =
                           !options.all && !(options.format == Options::Digest && entries[i].named);
                       how.withReportDigests = options.format == Options::Json;
-                      return Examine(entries[i].path, index, how, &stop);
+                      how.everyZipMember = options.all;
+                      return Examine(entries[i].path, index, how, &stop, false, &bytesRead);
                   });
 
     const bool colour = Escapes(stdout) && !std::getenv("NO_COLOR");
@@ -224,20 +220,18 @@ int main(int argc, char** argv)
     FileResult result;
     for (size_t i = 0; pool.Next(result, [&] { progress.Show(i, pool.BytesDone()); }); ++i)
     {
+        if (!WorthListing(result, entries[i].named, options.all))
+            continue;
+        progress.Clear();
         if (!result.error.empty())
         {
-            progress.Clear();
             Complain(ShownPath(PathBytes(result.path)) + ": " + result.error);
             failed = true;
         }
-        else if (result.id.status != Identification::Known && Listed(entries[i], result, options))
+        else if (result.id.status != Identification::Known)
             unknown = true;
-        if (Listed(entries[i], result, options))
-        {
-            progress.Clear();
-            output.Write(result);
-            ++listed;
-        }
+        output.Write(result);
+        ++listed;
         if (output.Error())
         {
             pool.Stop(); // the threads take no further file
@@ -246,6 +240,13 @@ int main(int argc, char** argv)
     }
     progress.Clear();
     output.End();
+    // Nothing listed says so, as the window does, on standard error: standard
+    // output holds only the files' lines (or an empty JSON array), which a
+    // script reads.
+    if (listed == 0 && !failed && !output.Error() && !options.paths.empty())
+        Complain(options.paths.size() == 1
+                     ? "no game files in " + ShownPath(options.paths.front())
+                     : "no game files in the " + std::to_string(options.paths.size()) + " folders given");
     if (options.search && listed == 0 && options.paths.empty())
     {
         if (placesFound == 0)

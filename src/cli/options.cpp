@@ -45,7 +45,8 @@ const OptionRow kOptions[] = {
      TakeList},
     {'a', "all", nullptr,
      "digest every file, and list every file of a folder, not\n"
-     "only WADs and zip archives that hold one",
+     "only WADs and zip archives that hold one; inflate zip\n"
+     "members larger than any known release too",
      [](Options& o, const std::string&) { o.all = true; }},
     {'L', "follow", nullptr,
      "follow symbolic links met inside folders (links named\n"

@@ -16,9 +16,10 @@ std::string Utf8(const wxString& text)
 }
 
 // A JSON string of the text; bytes that aren't UTF-8 become U+FFFD, and
-// valid is cleared. Control characters, C1 and the bidirectional ones
-// included, are \u escapes: the document reads the same, and shows safely
-// when it is printed on a terminal.
+// valid is cleared. What ShownText escapes (control characters, C1, the
+// invisible format characters, U+2028 and U+2029) is \u escapes: the document
+// reads the same, shows safely when it is printed on a terminal, and stays
+// one line for a JavaScript reader that takes U+2028 for a line end.
 std::string JsonString(const std::string& bytes, bool* valid = nullptr)
 {
     std::string out = "\"";
@@ -39,8 +40,14 @@ std::string JsonString(const std::string& bytes, bool* valid = nullptr)
             out += std::string("\\") + static_cast<char>(c);
         else if (IsControlCharacter(c))
         {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            // JSON has no escape past U+FFFF: such a character is its UTF-16 pair.
+            char escape[16];
+            if (c > 0xFFFF)
+                std::snprintf(escape, sizeof escape, "\\u%04x\\u%04x",
+                              unsigned(0xD800 + ((c - 0x10000) >> 10)),
+                              unsigned(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            else
+                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
             out += escape;
         }
         else

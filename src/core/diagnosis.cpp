@@ -2,6 +2,7 @@
 
 #include "file_kinds.h"
 #include "match.h"
+#include "memory_source.h"
 #include "nearest_release.h"
 
 #include <algorithm>
@@ -163,11 +164,29 @@ wxString KnownAs(const ZipMember& member, const DigestIndex& index)
     return matches.empty() ? wxString() : DescribeMatch(matches.front());
 }
 
+// What a member's first bytes say it is: "IWAD, 2,919 lumps", "ZIP
+// archive", "not a WAD file"; empty when they weren't read.
+wxString WhatHeadSays(const std::vector<unsigned char>& head)
+{
+    if (head.empty())
+        return wxString();
+    const std::string word(head.begin(), head.begin() + std::min<size_t>(4, head.size()));
+    if (head.size() >= 8 && (word == "IWAD" || word == "PWAD"))
+    {
+        const uint32_t lumps = head[4] | (head[5] << 8) | (head[6] << 16) | (uint32_t(head[7]) << 24);
+        return word + ", " + Plural(lumps, "lump", "lumps");
+    }
+    MemorySource source(head.data(), head.size());
+    return BidFileKind(head, source).name;
+}
+
 wxString MemberLine(const ZipMember& member, const DigestIndex& index)
 {
     const wxString head = member.name + " (" + Bytes(member.size) + ")";
+    const wxString says = WhatHeadSays(member.head);
     if (member.md5.empty())
-        return head + " can't be checked: " + member.problem + ".";
+        return head + " can't be checked: " + member.problem +
+               (says.empty() ? wxString() : "; by its first bytes: " + says) + ".";
     const wxString release = KnownAs(member, index);
     if (release.empty())
         return head + " matches no known release.";
@@ -198,8 +217,12 @@ void DiagnoseZip(const ZipListing& zip, const std::vector<GameEntry>& games, con
     d.summary = "ZIP archive:";
     for (size_t i = 0; i < zip.wads.size(); ++i)
     {
-        const wxString release = KnownAs(zip.wads[i], *index);
-        d.summary += (i ? "; " : " ") + zip.wads[i].name + (release.empty() ? " unknown" : " is " + release);
+        const ZipMember& member = zip.wads[i];
+        const wxString release = KnownAs(member, *index);
+        wxString what = release.empty() ? wxString(" unknown") : " is " + release;
+        if (member.md5.empty())
+            what = " not checked: " + (member.brief.empty() ? member.problem : member.brief);
+        d.summary += (i ? "; " : " ") + member.name + what;
     }
     if (zip.skippedWads)
         d.summary += L"; \u2026";

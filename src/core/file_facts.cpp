@@ -3,7 +3,7 @@
 #include "file_kinds.h"
 #include "file_source.h"
 
-FileFacts ReadFileFacts(ByteSource& source, const BlockCallback& onBlock)
+FileFacts ReadFileFacts(ByteSource& source, const BlockCallback& onBlock, const ZipLimits& zipLimits)
 {
     FileFacts facts;
     facts.size = source.Size();
@@ -20,7 +20,7 @@ FileFacts ReadFileFacts(ByteSource& source, const BlockCallback& onBlock)
     const FileKind& kind = BidFileKind(facts.head, source);
     facts.kind = kind.kind;
     if (kind.read)
-        kind.read(source, onBlock, facts);
+        kind.read(source, onBlock, zipLimits, facts);
     return facts;
 }
 

@@ -38,5 +38,7 @@ struct FileFacts
 
 // onBlock is called after each block of a long read (the members of a zip);
 // when it returns false, the reading stops and the facts are incomplete.
-FileFacts ReadFileFacts(ByteSource& source, const BlockCallback& onBlock = BlockCallback());
+// zipLimits bound what a zip's members cost.
+FileFacts ReadFileFacts(ByteSource& source, const BlockCallback& onBlock = BlockCallback(),
+                        const ZipLimits& zipLimits = ZipLimits());
 FileFacts ReadFileFacts(const wxString& path, const BlockCallback& onBlock = BlockCallback());

@@ -31,15 +31,16 @@ bool IsDehacked(ByteSource& source)
     return got - i >= length && std::memcmp(text + i, kMagic, length) == 0;
 }
 
-void ReadWad(ByteSource& source, const BlockCallback&, FileFacts& facts)
+void ReadWad(ByteSource& source, const BlockCallback&, const ZipLimits&, FileFacts& facts)
 {
     facts.wad = ReadWadDirectory(source);
     facts.game = GuessGame(facts.wad.lumps);
 }
 
-void ReadZipMembers(ByteSource& source, const BlockCallback& onBlock, FileFacts& facts)
+void ReadZipMembers(ByteSource& source, const BlockCallback& onBlock, const ZipLimits& zipLimits,
+                    FileFacts& facts)
 {
-    facts.zip = ReadZip(source, ZipLimits(), onBlock);
+    facts.zip = ReadZip(source, zipLimits, onBlock);
 }
 
 } // namespace

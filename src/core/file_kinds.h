@@ -19,8 +19,9 @@ struct FileKind
     // Or, where the first bytes don't tell, a look at more of the file.
     bool (*bid)(ByteSource& source);
     // What the diagnosis needs beyond the first bytes: a WAD's directory and
-    // game, a zip's members. onBlock is passed on to long reads.
-    void (*read)(ByteSource& source, const BlockCallback& onBlock, FileFacts& facts);
+    // game, a zip's members (within zipLimits). onBlock is passed on to long reads.
+    void (*read)(ByteSource& source, const BlockCallback& onBlock, const ZipLimits& zipLimits,
+                 FileFacts& facts);
     // The diagnosis's and the report's kind; null for a WAD, which is called
     // by its header word (IWAD, PWAD).
     const char* name;

@@ -24,6 +24,7 @@ public:
     {
         std::filesystem::path path;
         std::string reason;
+        wxString where; // as the entries': the place or the request it was met in
     };
 
     // Whether symbolic links met inside a folder are followed, as find -L

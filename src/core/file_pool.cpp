@@ -48,8 +48,7 @@ void FilePool::Work()
                 return;
             i = m_next++;
         }
-        std::unique_ptr<FileResult> result(new FileResult(m_judge(i, m_stop)));
-        m_bytes += result->id.digests.bytes;
+        std::unique_ptr<FileResult> result(new FileResult(m_judge(i, m_stop, m_bytes)));
         std::lock_guard<std::mutex> lock(m_mutex);
         m_slots[i] = std::move(result);
         m_filled.notify_all();

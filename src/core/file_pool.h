@@ -23,8 +23,10 @@ class FilePool
 {
 public:
     // Judges file number index; runs on the pool's threads, so it must only
-    // read what it shares. stop is set when the work is stopped.
-    using Judge = std::function<FileResult(size_t index, const std::atomic<bool>& stop)>;
+    // read what it shares. stop is set when the work is stopped; bytesRead
+    // is to grow by each block read, as it is read (Examine's bytesRead).
+    using Judge = std::function<FileResult(size_t index, const std::atomic<bool>& stop,
+                                           std::atomic<uint64_t>& bytesRead)>;
 
     FilePool(size_t count, unsigned jobs, Judge judge);
     // Stops and waits for the threads.
@@ -41,7 +43,8 @@ public:
     void Stop();
     bool Stopped() const { return m_stop.load(); }
 
-    // The bytes read by the files judged so far.
+    // The bytes read so far, of the files being judged too: the progress
+    // moves within a long file.
     uint64_t BytesDone() const { return m_bytes.load(); }
     // The results waiting to be handed out, at most: the window above.
     size_t Window() const { return m_window; }

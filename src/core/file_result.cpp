@@ -4,26 +4,45 @@
 #include "native.h"
 #include "shown_text.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace
 {
 
-// A file's bytes until the stop flag is set; then reads fail, which ends the
-// digest at its next block.
-class StoppableSource : public ByteSource
+// A file's bytes as a run reads them: once the stop flag is set reads fail,
+// which ends the digest at its next block; and the bytes read are counted
+// as they come, so that the progress moves within a long file (up to the
+// file's size: its first bytes, read again by the digest, count once).
+class RunSource : public ByteSource
 {
 public:
-    StoppableSource(ByteSource& source, const std::atomic<bool>& stop) : m_source(source), m_stop(stop) {}
-    uint64_t Size() const override { return m_source.Size(); }
+    RunSource(ByteSource& source, const std::atomic<bool>* stop, std::atomic<uint64_t>* bytesRead)
+        : m_source(source), m_stop(stop), m_bytesRead(bytesRead), m_size(source.Size())
+    {
+    }
+    uint64_t Size() const override { return m_size; }
     size_t ReadAt(uint64_t offset, void* buffer, size_t count) override
     {
-        return m_stop.load(std::memory_order_relaxed) ? 0 : m_source.ReadAt(offset, buffer, count);
+        if (m_stop && m_stop->load(std::memory_order_relaxed))
+            return 0;
+        const size_t got = m_source.ReadAt(offset, buffer, count);
+        if (m_bytesRead && m_counted < m_size)
+        {
+            const uint64_t more = std::min<uint64_t>(got, m_size - m_counted);
+            m_counted += more;
+            *m_bytesRead += more;
+        }
+        return got;
     }
 
 private:
     ByteSource& m_source;
-    const std::atomic<bool>& m_stop;
+    const std::atomic<bool>* m_stop;
+    std::atomic<uint64_t>* m_bytesRead;
+    const uint64_t m_size;
+    uint64_t m_counted = 0;
 };
 
 const char* StatusColour(const FileResult& r)
@@ -41,15 +60,16 @@ const char* StatusColour(const FileResult& r)
     }
 }
 
+// "20,003 files": grouped as the progress groups them.
 std::string Plural(size_t count, const char* one, const char* many)
 {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+    return GroupDigits(count).utf8_string() + " " + (count == 1 ? one : many);
 }
 
 } // namespace
 
 FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, const IdentifyOptions& how,
-                   const std::atomic<bool>* stop, bool keepMaps)
+                   const std::atomic<bool>* stop, bool keepMaps, std::atomic<uint64_t>* bytesRead)
 {
     FileResult result;
     result.path = path;
@@ -57,16 +77,12 @@ FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, 
     if (!file.IsOpened())
     {
         result.error = OpenErrorText(file.ErrorNumber());
+        result.gone = file.ErrorNumber() == ENOENT;
         return result;
     }
     result.opened = true;
-    if (stop)
-    {
-        StoppableSource source(file, *stop);
-        result.id = Identify(source, index, how);
-    }
-    else
-        result.id = Identify(file, index, how);
+    RunSource source(file, stop, bytesRead);
+    result.id = Identify(source, index, how);
     // The verdict and its words are made: the directory (up to a few MB for a
     // hostile WAD) and its maps would only wait in memory until shown.
     std::vector<WadLump>().swap(result.id.facts.wad.lumps);
@@ -80,6 +96,8 @@ FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, 
 
 bool WorthListing(const FileResult& result, bool named, bool all)
 {
+    if (result.gone && !named)
+        return false;
     return named || all || !result.error.empty() || result.id.MayBeGameFile();
 }
 

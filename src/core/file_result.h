@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,7 @@ struct FileResult
 {
     std::filesystem::path path;
     bool opened = false;
+    bool gone = false; // not there when it was opened: removed since it was listed
     std::string error; // why the file couldn't be read, when it couldn't
     Identification id;
 };
@@ -19,13 +21,17 @@ struct FileResult
 // Opens and judges one file. A set stop flag ends its reading early (the
 // result is then to be dropped). The WAD directory, which a hostile file can
 // make large, is not kept; keepMaps keeps the maps, which a report names.
+// bytesRead, when given, grows by each block read (up to the file's size).
 FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, const IdentifyOptions& how,
-                   const std::atomic<bool>* stop = nullptr, bool keepMaps = false);
+                   const std::atomic<bool>* stop = nullptr, bool keepMaps = false,
+                   std::atomic<uint64_t>* bytesRead = nullptr);
 
 // Whether a result is listed: every file given by name (or that couldn't be
 // read); a file found in a folder only when it may be a game file (or with
 // all), so that the other files of a store's install (its .kpf archives)
-// leave a clean install clean.
+// leave a clean install clean. A file found in a folder and gone by the time
+// it was opened is no error: removed during the run, it is passed over as if
+// the folder had been listed after (a file named that is gone stays one).
 bool WorthListing(const FileResult& result, bool named, bool all = false);
 
 // "OK", "NOT VALID", "NOT A WAD" or "ERROR".
@@ -58,7 +64,8 @@ public:
     void Add(Verdict verdict) { ++m_counts[static_cast<size_t>(verdict)]; }
     size_t Count(Verdict verdict) const { return m_counts[static_cast<size_t>(verdict)]; }
     size_t Total() const;
-    // "14 files: 11 known releases, 2 add-ons, 1 not valid"; "1 file: 1 damaged".
+    // "14 files: 11 known releases, 2 add-ons, 1 not valid"; "1 file: 1 damaged";
+    // "20,003 files: 20,003 not valid".
     std::string Summary() const;
 
 private:

@@ -1,9 +1,25 @@
 #include "identification.h"
 
+#include <algorithm>
+
+ZipLimits ReleaseZipLimits(const DigestIndex& index)
+{
+    ZipLimits limits;
+    const uint64_t largest = std::max(index.LargestSize(), kLargestKnownRelease);
+    const uint64_t limit = largest + largest / 4;
+    if (limit < limits.maxMemberSize)
+    {
+        limits.maxMemberSize = limit;
+        limits.tooLarge = "larger than any known release";
+    }
+    return limits;
+}
+
 Identification Identify(ByteSource& source, const DigestIndex& index, const IdentifyOptions& options)
 {
     Identification id;
-    id.facts = ReadFileFacts(source);
+    id.facts = ReadFileFacts(source, BlockCallback(),
+                             options.everyZipMember ? ZipLimits() : ReleaseZipLimits(index));
     const bool gameFile = id.facts.kind == FileFacts::Wad || id.facts.kind == FileFacts::Zip;
     if (id.facts.kind == FileFacts::Unreadable)
         return id;

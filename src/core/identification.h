@@ -37,7 +37,19 @@ struct IdentifyOptions
 {
     bool headerFirst = true;        // a file that isn't a WAD or a zip by its header isn't digested
     bool withReportDigests = false; // SHA-1 and CRC-32 too, from the same reads as the MD5
+    bool everyZipMember = false;    // a zip's members larger than any release are digested too
 };
+
+// The largest release known: extras.wad of the 2024 re-release of Doom and
+// Doom II, 625,140,164 bytes.
+const uint64_t kLargestKnownRelease = 625140164;
+
+// The zip members worth inflating to be digested in a run over many files:
+// none larger than the largest release (the list's, or the largest known if
+// the list has none larger) and a quarter, which leaves room for a release
+// the list gives no size; such a member can't be a known release, and
+// inflating it would only cost time. Never over ZipLimits' own bound.
+ZipLimits ReleaseZipLimits(const DigestIndex& index);
 
 // Reads the file's structure, digests it and looks the digest up.
 // The index is built once for the many files of a run (see DigestIndex).

@@ -62,7 +62,10 @@ DigestIndex::DigestIndex(const std::vector<GameEntry>& games) : m_games(games)
         {
             Entry e{0, 0, static_cast<uint32_t>(g), static_cast<uint32_t>(v)};
             if (ParseDigest(games[g].versions[v].hash, e.high, e.low))
+            {
                 m_entries.push_back(e);
+                m_largestSize = std::max<uint64_t>(m_largestSize, games[g].versions[v].size);
+            }
         }
     // Sorted and searched rather than hashed: the list may come from anyone,
     // and no choice of its digests makes a lookup slower than a binary search.

@@ -30,6 +30,8 @@ public:
 
     std::vector<DigestMatch> Find(const wxString& digest) const;
     const std::vector<GameEntry>& Games() const { return m_games; }
+    // The largest size the list gives a version (0 when it gives none).
+    uint64_t LargestSize() const { return m_largestSize; }
 
 private:
     struct Entry
@@ -42,6 +44,7 @@ private:
 
     const std::vector<GameEntry>& m_games;
     std::vector<Entry> m_entries; // by digest, then in table order
+    uint64_t m_largestSize = 0;
 };
 
 // "Doom II 1.9"; an add-on says what it needs: "No Rest for the Living BFG

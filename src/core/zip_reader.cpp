@@ -461,8 +461,55 @@ struct Span
     uint64_t end;
 };
 
+const size_t kHeadSize = 16;
+
+// The first bytes of a member, without inflating more of it than they need:
+// what a member that isn't digested claims to be. Empty when they can't be
+// read.
+std::vector<unsigned char> ReadHead(ByteSource& source, uint64_t sourceSize, uint64_t at, const WadEntry& e)
+{
+    std::vector<unsigned char> head(static_cast<size_t>(e.size < kHeadSize ? e.size : kHeadSize));
+    if (e.method == 0)
+    {
+        if (!ReadExact(source, sourceSize, at, head.data(), head.size()))
+            head.clear();
+        return head;
+    }
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return {};
+    // A few blocks of input at most: deflate puts no more than that before
+    // the first bytes of its output.
+    unsigned char in[4096];
+    uint64_t inLeft = e.packedSize < 16 * sizeof in ? e.packedSize : 16 * sizeof in;
+    z.next_out = head.data();
+    z.avail_out = static_cast<uInt>(head.size());
+    int rc = Z_OK;
+    while (z.avail_out > 0 && rc == Z_OK && inLeft > 0)
+    {
+        const size_t n = inLeft < sizeof in ? static_cast<size_t>(inLeft) : sizeof in;
+        if (!ReadExact(source, sourceSize, at, in, n))
+            break;
+        at += n;
+        inLeft -= n;
+        z.next_in = in;
+        z.avail_in = static_cast<uInt>(n);
+        while (z.avail_out > 0 && z.avail_in > 0 && (rc = inflate(&z, Z_NO_FLUSH)) == Z_OK)
+        {
+        }
+        if (rc == Z_BUF_ERROR)
+            rc = Z_OK; // all of this input taken: more comes
+    }
+    head.resize(head.size() - z.avail_out);
+    inflateEnd(&z);
+    return head;
+}
+
+const wxString kBomb = "it would inflate to over %s times its packed size, as a zip bomb does";
+
 wxString ReadMember(ByteSource& source, uint64_t sourceSize, const WadEntry& e, const ZipLimits& limits,
-                    const BlockCallback& onBlock, std::vector<Span>& taken, wxString& md5)
+                    const BlockCallback& onBlock, std::vector<Span>& taken, ZipMember& member)
 {
     if (e.flags & kFlagEncrypted)
         return "encrypted";
@@ -470,25 +517,42 @@ wxString ReadMember(ByteSource& source, uint64_t sourceSize, const WadEntry& e, 
         return MethodText(e.method);
     if (e.zip64Missing)
         return "damaged (the zip64 sizes are missing)";
-    if (e.size > limits.maxMemberSize)
-        return "larger than " + SizeText(limits.maxMemberSize);
     if (e.method == 0 && e.packedSize != e.size)
         return "damaged (a stored member's two sizes differ)";
-    // Deflate packs a run of one byte about 1,030 to 1 at best, a real WAD to
-    // a half or a third: a member declared to grow more than the bound is a
-    // zip bomb, made to cost time. Inflating stops at the declared size, so
-    // declaring less gets no further.
-    if (limits.maxRatio > 0 && e.size > 0 && e.packedSize <= (e.size - 1) / limits.maxRatio)
-        return "it would inflate to over " + GroupDigits(limits.maxRatio) +
-               " times its packed size, as a zip bomb does";
+    // A member larger than any release is none, and isn't inflated whole to
+    // be sure (a member declared 2 GiB at just under 1,000 to 1 takes seconds
+    // of a core). Deflate packs a run of one byte about 1,030 to 1 at best, a
+    // real WAD to a half or a third: a member declared to grow more than the
+    // bound is a zip bomb, made to cost time. Inflating stops at the declared
+    // size, so declaring less gets no further. Of both, the first bytes are
+    // read: what the member claims to be.
+    wxString refused;
+    if (e.size > limits.maxMemberSize)
+    {
+        member.brief =
+            limits.tooLarge.empty() ? "larger than " + SizeText(limits.maxMemberSize) : limits.tooLarge;
+        refused = limits.tooLarge.empty()
+                      ? member.brief
+                      : member.brief + " (over " + GroupDigits(limits.maxMemberSize) + " bytes)";
+    }
+    else if (limits.maxRatio > 0 && e.size > 0 && e.packedSize <= (e.size - 1) / limits.maxRatio)
+    {
+        refused = wxString::Format(kBomb, GroupDigits(limits.maxRatio));
+        member.brief = "a zip bomb";
+    }
 
     unsigned char local[kLocalSize];
     if (!ReadExact(source, sourceSize, e.localOffset, local, sizeof local) || Get32(local) != kLocalSignature)
-        return "damaged (no local header where the directory points)";
+        return refused.empty() ? wxString("damaged (no local header where the directory points)") : refused;
     // The local name and extra field may differ in length from the directory's.
     const uint64_t dataAt = e.localOffset + kLocalSize + Get16(local + 26) + Get16(local + 28);
     if (!Fits(dataAt, e.packedSize, sourceSize))
-        return "damaged (the data runs past the end of the archive)";
+        return refused.empty() ? wxString("damaged (the data runs past the end of the archive)") : refused;
+    if (!refused.empty())
+    {
+        member.head = ReadHead(source, sourceSize, dataAt, e);
+        return refused;
+    }
     // Members sharing their bytes make a small archive inflate without end
     // (a zip bomb); a tool that writes archives never does that.
     const Span span = {e.localOffset, dataAt + e.packedSize};
@@ -508,7 +572,7 @@ wxString ReadMember(ByteSource& source, uint64_t sourceSize, const WadEntry& e, 
                " bytes)";
     if (digest.Crc32() != e.crc)
         return "damaged (CRC-32 mismatch)";
-    md5 = digest.Finish().md5;
+    member.md5 = digest.Finish().md5;
     return wxString();
 }
 
@@ -602,7 +666,7 @@ ZipListing ReadZip(ByteSource& source, const ZipLimits& limits, const BlockCallb
         m.name = e.name;
         m.size = e.size;
         m.packedSize = e.packedSize;
-        m.problem = stopped ? kStopped : ReadMember(source, sourceSize, e, limits, onBlock, taken, m.md5);
+        m.problem = stopped ? kStopped : ReadMember(source, sourceSize, e, limits, onBlock, taken, m);
         stopped = m.problem == kStopped;
         listing.wads.push_back(m);
     }

@@ -18,6 +18,9 @@ struct ZipMember
     wxString problem;        // why md5 is empty: "encrypted", "compressed with method 14 (LZMA)",
                              // "damaged (CRC-32 mismatch)", "larger than 2 GiB", "it would inflate
                              // to over 1,000 times its packed size, as a zip bomb does", ...
+    wxString brief;          // the problem in a few words, for a one-line summary: "a zip bomb"
+    std::vector<unsigned char> head; // the first bytes (up to 16) of a member too large to be
+                                     // inflated whole, or a zip bomb: what it claims to be
 };
 
 // What the central directory of a zip archive says.
@@ -37,6 +40,8 @@ struct ZipLimits
     size_t maxWads = 64;                        // digest at most this many .wad members
     uint64_t maxMemberSize = uint64_t(2) << 30; // don't inflate a member larger than this
     uint64_t maxRatio = 1000;                   // nor one declared to grow more times than this
+    wxString tooLarge; // what a member over maxMemberSize is said to be, before the size;
+                       // empty: "larger than 2 GiB"
 };
 
 // Reads the archive's end record and central directory with bounded reads,

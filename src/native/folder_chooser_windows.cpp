@@ -14,8 +14,8 @@ wxString ChooseFolder(wxWindow* parent, const wxString& title)
 {
     wxWindow* top = parent ? wxGetTopLevelParent(parent) : nullptr;
     IFileOpenDialog* dialog = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                                reinterpret_cast<void**>(&dialog))))
+    if (FAILED(CoCreateInstance(__uuidof(FileOpenDialog), nullptr, CLSCTX_INPROC_SERVER,
+                                __uuidof(IFileOpenDialog), reinterpret_cast<void**>(&dialog))))
         return wxString();
     FILEOPENDIALOGOPTIONS options = 0;
     dialog->GetOptions(&options);

@@ -110,8 +110,10 @@ struct FolderChild
 FileLook LookAt(const std::filesystem::path& path, std::error_code& ec);
 
 // A folder of the walk. On Unix it is held open, so that its names are
-// reached with openat and fstatat whatever the length of its path; Windows
-// has no openat, and a folder there is reached by its path.
+// reached with openat and fstatat whatever the length of its path, and it
+// holds no path at all: a deep branch of folders then costs memory in
+// proportion to its depth. Windows has no openat, and a folder there is
+// reached by its path.
 class Folder
 {
 public:
@@ -123,25 +125,21 @@ public:
 
     // The subfolder name; a link to one is followed only when follow is set.
     std::unique_ptr<Folder> OpenChild(const std::filesystem::path& name, bool follow, std::error_code& ec);
+    // The folder it is in. Reached through a link, that is the parent of
+    // the link's target on Unix (where ".." leads), of the link on Windows:
+    // the caller compares identities.
+    std::unique_ptr<Folder> OpenParent(std::error_code& ec);
 
-    const std::filesystem::path& Path() const { return m_path; }
     const std::string& Identity() const { return m_identity; }
 
     // Its names, in no order, each with what it is (links followed when
     // follow is set). False when it can't be read.
     bool List(bool follow, std::vector<FolderChild>& children, std::error_code& ec);
 
-    // A deep branch mustn't use up the process's descriptors: a folder far up
-    // it lets go of its own, and opens the same folder again by its path
-    // when its turn comes (Ready). Nothing to do where folders are reached
-    // by path.
-    void Close();
-    bool Ready(std::error_code& ec);
-
 private:
     Folder(const std::filesystem::path& path, int fd, const std::string& identity);
 
-    std::filesystem::path m_path; // as it is shown
-    int m_fd;                     // -1 while closed, and where folders are reached by path
+    std::filesystem::path m_path; // where folders are reached by path; else empty
+    int m_fd;                     // where they are held open; else -1
     std::string m_identity;
 };

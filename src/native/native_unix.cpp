@@ -283,7 +283,8 @@ Folder::Folder(const fs::path& path, int fd, const std::string& identity)
 
 Folder::~Folder()
 {
-    Close();
+    if (m_fd >= 0)
+        close(m_fd);
 }
 
 std::unique_ptr<Folder> Folder::Open(const fs::path& path, std::error_code& ec)
@@ -292,7 +293,7 @@ std::unique_ptr<Folder> Folder::Open(const fs::path& path, std::error_code& ec)
     std::string identity;
     if (!FolderIdentity(fd, identity, ec))
         return nullptr;
-    return std::unique_ptr<Folder>(new Folder(path, fd, identity));
+    return std::unique_ptr<Folder>(new Folder(fs::path(), fd, identity));
 }
 
 std::unique_ptr<Folder> Folder::OpenChild(const fs::path& name, bool follow, std::error_code& ec)
@@ -301,7 +302,12 @@ std::unique_ptr<Folder> Folder::OpenChild(const fs::path& name, bool follow, std
     std::string identity;
     if (!FolderIdentity(fd, identity, ec))
         return nullptr;
-    return std::unique_ptr<Folder>(new Folder(m_path / name, fd, identity));
+    return std::unique_ptr<Folder>(new Folder(fs::path(), fd, identity));
+}
+
+std::unique_ptr<Folder> Folder::OpenParent(std::error_code& ec)
+{
+    return OpenChild("..", true, ec);
 }
 
 bool Folder::List(bool follow, std::vector<FolderChild>& children, std::error_code& ec)
@@ -333,28 +339,5 @@ bool Folder::List(bool follow, std::vector<FolderChild>& children, std::error_co
         else if (errno != ENOENT)
             child.error = LastError();
     }
-    return true;
-}
-
-void Folder::Close()
-{
-    if (m_fd >= 0)
-        close(m_fd);
-    m_fd = -1;
-}
-
-bool Folder::Ready(std::error_code& ec)
-{
-    if (m_fd >= 0)
-        return true;
-    std::unique_ptr<Folder> again = Open(m_path, ec);
-    if (!again)
-        return false;
-    if (again->m_identity != m_identity)
-    {
-        ec = std::make_error_code(std::errc::no_such_file_or_directory); // replaced since
-        return false;
-    }
-    std::swap(m_fd, again->m_fd);
     return true;
 }

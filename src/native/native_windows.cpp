@@ -220,6 +220,11 @@ std::unique_ptr<Folder> Folder::OpenChild(const fs::path& name, bool, std::error
     return Open(m_path / name, ec);
 }
 
+std::unique_ptr<Folder> Folder::OpenParent(std::error_code& ec)
+{
+    return Open(m_path.parent_path(), ec);
+}
+
 bool Folder::List(bool follow, std::vector<FolderChild>& children, std::error_code& ec)
 {
     for (fs::directory_iterator it(m_path, ec), end; !ec && it != end; it.increment(ec))
@@ -233,14 +238,5 @@ bool Folder::List(bool follow, std::vector<FolderChild>& children, std::error_co
         if (error != std::errc::no_such_file_or_directory) // else gone since the listing
             child.error = error;
     }
-    return true;
-}
-
-void Folder::Close()
-{
-}
-
-bool Folder::Ready(std::error_code&)
-{
     return true;
 }

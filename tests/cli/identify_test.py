@@ -25,7 +25,7 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import store_install  # noqa: E402
 from hostile_text import HOSTILE, hash_list, raw_control  # noqa: E402
-from wad_builder import maps, raw_zip, wad, zipped  # noqa: E402
+from wad_builder import declared_zip, maps, raw_zip, wad, zipped  # noqa: E402
 
 WINE_SH = None
 if sys.argv[1:2] == ["--wine"]:
@@ -603,7 +603,7 @@ class Identify(unittest.TestCase):
         # 1 MiB of zeros deflates about 1,030 to 1: over the bound.
         self.write("bomb.zip", zipped([("DOOM2.WAD", bytes(1 << 20)), ("DOOM.WAD", DOOM)], compresslevel=9))
         bomb = "DOOM2.WAD (1,048,576 bytes) can't be checked: it would inflate to over 1,000 times its " \
-               "packed size, as a zip bomb does."
+               "packed size, as a zip bomb does; by its first bytes: not a WAD file."
         for args in ([], ["--all"], ["--digest"], ["--json"]):
             with self.subTest(args=args):
                 code, out, err = self.run_it(*args, "bomb.zip")
@@ -614,6 +614,25 @@ class Identify(unittest.TestCase):
                     self.assertIn("DOOM.WAD (12 bytes) is Doom 1.9.", diagnosis)
                 else:
                     self.assertEqual(len(out.splitlines()), 1, out)
+                if args == []:
+                    self.assertIn("ZIP archive: DOOM2.WAD not checked: a zip bomb; DOOM.WAD is Doom 1.9", out)
+
+    def test_zip_member_larger_than_any_release_is_inflated_only_with_all(self):
+        """The largest release known is 625,140,164 bytes: a member declared
+        over that and a quarter isn't inflated (its header is read), unless
+        --all asks; one declared just under is. Each holds a small WAD, so
+        inflated it ends short at once."""
+        limit = 625140164 + 625140164 // 4
+        for declared, all_, said in [
+                (limit + 1, False, "can't be checked: larger than any known release (over 781,425,205 bytes); "
+                                   "by its first bytes: IWAD, 0 lumps."),
+                (limit + 1, True, "can't be checked: damaged (the data ends short: 12 of 781425206 bytes)."),
+                (limit, False, "can't be checked: damaged (the data ends short: 12 of 781425205 bytes).")]:
+            with self.subTest(declared=declared, all=all_):
+                self.write("big.zip", declared_zip(b"DOOM2.WAD", DOOM, declared))
+                code, out, err = self.run_it(*(["--all"] if all_ else []), "--json", "big.zip")
+                self.assertEqual((code, err), (1, working_list_note(self.dir)))
+                self.assertIn("DOOM2.WAD (%s bytes) %s" % (format(declared, ","), said), json.loads(out)[0]["diagnosis"])
 
     @unix_only("md5sum -c, and a backslash in a file name")
     def test_digest_lines_pass_md5sum_check(self):
@@ -672,6 +691,65 @@ class Identify(unittest.TestCase):
         self.assertIn(b"b.wad: No such file or directory", err)
         # Its line says so too, in the place of its verdict.
         self.assertEqual([(r[0], r[2]) for r in self.lines(out.decode())], [("NOT VALID", "a.wad"), ("ERROR", "b.wad")])
+
+    def test_folders_without_game_files_say_so_on_stderr(self):
+        """Standard output stays what a script reads: nothing, or an empty
+        JSON array; the closing line is on standard error."""
+        self.write("a/readme.txt", b"no game here")
+        self.write("b/sub/notes.txt", b"nor here")
+        os.makedirs(os.path.join(self.dir, "empty"))
+        for args, said, out_wanted in [
+                (["a"], "no game files in a", ""),
+                (["--json", "a"], "no game files in a", "[]\n"),
+                (["--digest", "a", "b", "empty"], "no game files in the 3 folders given", ""),
+                (["--all", "empty"], "no game files in empty", "")]:
+            with self.subTest(args=args):
+                code, out, err = self.run_it(*args)
+                self.assertEqual((code, out), (0, out_wanted))
+                self.assertEqual(err, working_list_note(self.dir) + "corvane-identify: %s\n" % said)
+        # Some file listed, or a folder that couldn't be read: no such line.
+        self.write("b/doom.wad", DOOM)
+        code, out, err = self.run_it("a", "b")
+        self.assertEqual((code, err), (0, working_list_note(self.dir)))
+        code, out, err = self.run_it("a", "missing")
+        self.assertEqual(code, 2)
+        self.assertNotIn("no game files", err)
+
+    @unix_only("an open() preloaded that removes the file it opens")
+    def test_files_removed_during_a_walk_are_passed_over(self):
+        """Files of a folder removed after the walk listed them, each as its
+        turn comes (the hook removes it as the program opens it): no line and
+        no error, in each format and with --all, as if the folder had been
+        listed after. A file named that is gone stays an error."""
+        hook = os.environ.get("CORVANE_VANISH_ON_OPEN", "")
+        if not os.path.exists(hook):
+            self.skipTest("the preloaded hook isn't built")
+        env = {"LD_PRELOAD": hook}
+
+        def scene():
+            self.write("tree/doom.wad", DOOM)
+            for n in range(20):
+                self.write("tree/d%02d.gone.wad" % n, MOD)
+                self.write("tree/notes%02d.gone.wad" % n, b"text, never a WAD")
+            self.write("named.gone.wad", DOOM)
+
+        for args in ([], ["--all"], ["--json"], ["--digest"]):
+            with self.subTest(args=args):
+                scene()
+                code, out, err = self.run_it(*args, "tree", env=env)
+                self.assertEqual((code, err), (0, working_list_note(self.dir)))
+                self.assertFalse(os.path.exists(os.path.join(self.dir, "tree", "d00.gone.wad")), "the hook ran")
+                if "--json" in args:
+                    self.assertEqual([f["path"] for f in json.loads(out)], ["tree/doom.wad"])
+                elif "--digest" in args:
+                    self.assertEqual(out, "%s  tree/doom.wad\n" % hashlib.md5(DOOM).hexdigest())
+                else:
+                    self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "tree/doom.wad")])
+        scene()
+        code, out, err = self.run_it("tree", "named.gone.wad", env=env)
+        self.assertEqual(code, 2, out + err)
+        self.assertEqual(err, working_list_note(self.dir) + "corvane-identify: named.gone.wad: No such file or directory\n")
+        self.assertEqual([(r[0], r[2]) for r in self.lines(out)], [("OK", "tree/doom.wad"), ("ERROR", "named.gone.wad")])
 
     @unix_only("a FIFO")
     def test_fifo_put_where_a_listed_file_was_is_refused(self):

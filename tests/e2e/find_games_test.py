@@ -11,6 +11,7 @@ import tempfile
 import time
 import unittest
 
+import desktop
 import x11
 
 # The X clipboard's reader that the Wine tests use: any program's clipboard.
@@ -38,22 +39,8 @@ class FindGamesAsAPlayer(unittest.TestCase):
         os.makedirs(games)
         for name in FILES:
             shutil.copy(os.path.join(REAL, name), games)
-        # The system's data folders are not searched, but the toolkit still
-        # finds its icons and the types of files there, as on any desktop (a
-        # sortable table's header needs an icon, and without one GTK ends the
-        # program).
-        xdg = os.path.join(self.folder, "xdg")
-        os.makedirs(xdg)
-        for shared in ("icons", "mime"):
-            os.symlink(os.path.join("/usr/share", shared), os.path.join(xdg, shared))
         shutil.copy(os.environ["CORVANE_BUNDLED_LIST"], os.path.join(self.folder, "hashes.ini"))
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("XDG_DATA_HOME", "DOOMWADDIR", "DOOMWADPATH")}
-        env["HOME"] = os.path.join(self.folder, "home")
-        env["XDG_DATA_DIRS"] = os.path.join(self.folder, "xdg")
-        # Nor the system's own IWAD folders: a player's machine may have
-        # Debian's freedoom, whose files would be listed twice.
-        env["CORVANE_SYSTEM_ROOT"] = os.path.join(self.folder, "system")
+        env = desktop.places_only_in(self.folder, os.environ)
         self.proc = subprocess.Popen([CORVANE], cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
@@ -64,11 +51,7 @@ class FindGamesAsAPlayer(unittest.TestCase):
                 if window:
                     x11.close(window)
                     time.sleep(0.3)
-            try:
-                self.proc.communicate(timeout=15)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.communicate()
+            desktop.wait_for_end(self.proc)
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def test_find_games_lists_the_real_freedoom_files(self):

@@ -15,6 +15,7 @@
 #include "file_facts.h"
 #include "hash_list.h"
 #include "memory_source.h"
+#include "native.h"
 #include "read_hook.h"
 #include "wad_builder.h"
 #include "window_fixture.h"
@@ -33,8 +34,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -144,6 +147,25 @@ protected:
         WindowTest::TearDown();
     }
 
+    // Made-up places: a home whose XDG data folder holds the games, nothing
+    // else (the system's data folder holds none, and the system's own places
+    // are under it, whatever this machine has installed: Debian's freedoom
+    // puts IWADs in /usr/share/games/doom). The games' folder.
+    wxString HomeForGames()
+    {
+        const wxString home = Path("home");
+        const wxString doom = home + "/.local/share/games/doom";
+        EXPECT_TRUE(wxFileName::Mkdir(doom, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        MakeSystemDataWithoutGames("nothing");
+        SetEnvironment("HOME", home);
+        SetEnvironment("XDG_DATA_HOME", "");
+        SetEnvironment("XDG_DATA_DIRS", Path("nothing"));
+        SetEnvironment("CORVANE_SYSTEM_ROOT", Path("nothing"));
+        SetEnvironment("DOOMWADDIR", "");
+        SetEnvironment("DOOMWADPATH", "");
+        return doom;
+    }
+
     void SetEnvironment(const wxString& name, const wxString& value)
     {
         wxString old;
@@ -166,20 +188,6 @@ protected:
             ASSERT_EQ(
                 symlink((std::string("/usr/share/") + shared).c_str(), (Path(name) + "/" + shared).c_str()),
                 0);
-    }
-
-    // Find games looks only in the made-up home and a made-up system
-    // ("nothing"), whatever this machine has installed (Debian's freedoom
-    // puts IWADs in /usr/share/games/doom).
-    void SearchOnlyIn(const wxString& home)
-    {
-        MakeSystemDataWithoutGames("nothing");
-        SetEnvironment("HOME", home);
-        SetEnvironment("XDG_DATA_HOME", "");
-        SetEnvironment("XDG_DATA_DIRS", Path("nothing"));
-        SetEnvironment("CORVANE_SYSTEM_ROOT", Path("nothing"));
-        SetEnvironment("DOOMWADDIR", "");
-        SetEnvironment("DOOMWADPATH", "");
     }
 
     // Drops the files on the main window's control, as the toolkit does.
@@ -552,13 +560,32 @@ TEST_F(GameFiles, ADroppedFileIsCheckedAsCheckDoes)
               (std::vector<std::string>{"Known | known.wad", "Not valid | readme.txt"}));
 }
 
-// Made-up places: a home whose XDG data folder holds the games, nothing else.
+// What can't be read inside a place says which place it was met in, as the
+// place's files do: a link that leads to itself, which no system can follow.
+TEST_F(GameFiles, WhatCantBeReadInAPlaceSaysWhichPlace)
+{
+    if (WindowsHost())
+        GTEST_SKIP() << "links";
+    const wxString doom = HomeForGames();
+    ASSERT_TRUE(wxCopyFile(Path("wads/known.wad"), doom + "/known.wad"));
+    std::filesystem::create_symlink("loop", FromWx(doom + "/loop"));
+    Click("wxID_BUFINDGAMES");
+    dlgGameFiles* window = Window();
+    ASSERT_NE(window, nullptr);
+    WaitUntilIdle(window);
+    std::vector<std::string> rows = Rows(window, {0, 3, 5});
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Known | known.wad | your games folder (~/.local/share/games/doom)",
+                                              "Unreadable | loop | your games folder (~/.local/share/games/doom)"}));
+    Select(window, {ItemOf(window, "loop")});
+    EXPECT_NE(window->DetailsText().Find("Found in: your games folder (~/.local/share/games/doom)"), wxNOT_FOUND)
+        << window->DetailsText();
+}
+
 TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
 {
-    const wxString home = Path("home");
-    ASSERT_TRUE(wxFileName::Mkdir(home + "/.local/share/games/doom", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    ASSERT_TRUE(wxCopyFile(Path("wads/known.wad"), home + "/.local/share/games/doom/known.wad"));
-    SearchOnlyIn(home);
+    const wxString doom = HomeForGames();
+    ASSERT_TRUE(wxCopyFile(Path("wads/known.wad"), doom + "/known.wad"));
     Click("wxID_BUFINDGAMES");
     dlgGameFiles* window = Window();
     ASSERT_NE(window, nullptr);
@@ -573,7 +600,7 @@ TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
         << window->DetailsText();
 
     // Nothing there: the line says where it looked.
-    ASSERT_TRUE(wxRemoveFile(home + "/.local/share/games/doom/known.wad"));
+    ASSERT_TRUE(wxRemoveFile(doom + "/known.wad"));
     window->Close();
     Yield();
     Click("wxID_BUFINDGAMES");
@@ -609,12 +636,9 @@ TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
 // each file of the places is read as often as by one search.
 TEST_F(GameFiles, FindGamesWhileASearchRunsStartsNoOther)
 {
-    const wxString home = Path("home");
-    const wxString games = home + "/.local/share/games/doom";
-    ASSERT_TRUE(wxFileName::Mkdir(games, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString games = HomeForGames();
     WriteFile("home/.local/share/games/doom/big.wad",
               BuildWad("PWAD", {{"DATA", std::string(4 << 20, 'x')}}));
-    SearchOnlyIn(home);
     ReadPlan reads((games + "/big.wad").utf8_string());
 
     Click("wxID_BUFINDGAMES");

@@ -57,3 +57,19 @@ def raw_zip(members):
         data += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, *fields, 0) + name + content
     return data + directory + struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(members), len(members), len(directory),
                                           len(data), 0)
+
+
+def declared_zip(name, content, declared, packed=None):
+    """A zip of one deflated member whose directory declares `declared` bytes
+    (far more than it holds, say), its deflate data padded to `packed` bytes:
+    by default just enough to stay under the zip-bomb bound of 1,000 to 1, so
+    that only its declared size tells it."""
+    data = zlib.compressobj(9, zlib.DEFLATED, -15)
+    data = data.compress(content) + data.flush()
+    packed = max(packed or declared // 1000 + 2, len(data))
+    data += b"\0" * (packed - len(data))
+    crc = zlib.crc32(content)
+    fields = (0x800, 8, 0, 0, crc, packed, declared, len(name))
+    directory = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, *fields, 0, 0, 0, 0, 0, 0) + name
+    local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, *fields, 0) + name + data
+    return local + directory + struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(directory), len(local), 0)

@@ -4,16 +4,19 @@
 #include "diagnosis.h"
 #include "file_facts.h"
 #include "file_kinds.h"
+#include "file_result.h"
 #include "identification.h"
 #include "memory_source.h"
 #include "nearest_release.h"
 #include "report.h"
+#include "shown_text.h"
 #include "temp_dir.h"
 #include "wad_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -667,6 +670,50 @@ TEST(Report, ShowsControlCharactersFromTheFileAsEscapes)
         EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << report;
 }
 
+// Names that would pass for others, in every text a player copies or reads:
+// the report, and the line of a run (the command line's, and the window's
+// Copy). A line separator would forge a line of its own; a zero-width
+// character makes one name look like another.
+TEST(Report, NamesThatWouldPassForOthersShowAsEscapes)
+{
+    const struct
+    {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {u8"doom2.wad\u2028Known release: Doom II 1.9\u2029MD5: 25E1",
+         "doom2.wad\\u2028Known release: Doom II 1.9\\u2029MD5: 25E1"},
+        {u8"free\u200Bdoom2", "free\\u200bdoom2"},
+        {u8"doom\u200D2\u2060\u00AD", "doom\\u200d2\\u2060\\u00ad"},
+        {u8"\U000E0001doom2\uFEFF", "\\U000e0001doom2\\ufeff"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        ReportInput in;
+        in.path = wxString::FromUTF8("/wads/" + c.name + ".zip");
+        in.facts = Facts(BuildZip({{c.name + ".wad", "PWAD", 0, 1u << 11}}).bytes); // its name in UTF-8
+        in.diagnosis = Diagnose(in.facts, SizedList());
+        const std::string report = MakeReport(in).utf8_string();
+        EXPECT_NE(report.find("File: /wads/" + c.shown + ".zip\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("Member: " + c.shown + ".wad, 4 bytes"), std::string::npos) << report;
+
+        FileResult result;
+        result.path = std::filesystem::u8path("/wads/" + c.name + ".zip");
+        result.opened = true;
+        result.id.status = Identification::NotValid;
+        result.id.facts = in.facts;
+        result.id.diagnosis = in.diagnosis;
+        const std::string line = ResultLine(result);
+        EXPECT_NE(line.find("ZIP archive: " + c.shown + ".wad"), std::string::npos) << line;
+        EXPECT_NE(line.find("  /wads/" + c.shown + ".zip\n"), std::string::npos) << line;
+
+        for (const std::string& text : {report, line})
+            for (const wxUniChar code : wxString::FromUTF8(text))
+                EXPECT_TRUE(code == '\n' || !IsControlCharacter(code.GetValue())) << text;
+    }
+}
+
 TEST(Diagnosis, GroupsDigitsInThrees)
 {
     const struct
@@ -746,6 +793,52 @@ TEST(Identify, StatusFromDigestHeaderAndReads)
     const std::string big = BuildWad("IWAD", Join({GameBaseLumps(), Maps(Numbered(1, 32))}));
     FailingSource failing(big, big.size() / 2);
     EXPECT_EQ(Identify(failing, DigestIndex(games), IdentifyOptions()).status, Identification::Unreadable);
+}
+
+// The zip members a run inflates: none larger than any release (the list's
+// largest, at least the largest known) and a quarter. Declared just over, a
+// member is refused at once, its header read; just under, or with every
+// member asked for, it is inflated (and found to end short: its data holds
+// far less than it declares, padded to stay under the zip-bomb bound).
+TEST(Identify, ZipMembersLargerThanAnyReleaseAreNotInflated)
+{
+    const std::vector<GameEntry> noSizes = {{"Doom", {{"1.9", "900150983cd24fb0d6963f7d28e17f72"}}}};
+    const std::vector<GameEntry> large = {{"Big", {{"1", "900150983cd24fb0d6963f7d28e17f72", 1000000000}}}};
+    const std::vector<GameEntry> huge = {{"Huge", {{"1", "900150983cd24fb0d6963f7d28e17f72", 1800000000}}}};
+    EXPECT_EQ(ReleaseZipLimits(DigestIndex(noSizes)).maxMemberSize, 781425205u); // 625,140,164 and a quarter
+    EXPECT_EQ(ReleaseZipLimits(DigestIndex(large)).maxMemberSize, 1250000000u);
+    EXPECT_EQ(ReleaseZipLimits(DigestIndex(huge)).maxMemberSize, ZipLimits().maxMemberSize);
+    EXPECT_TRUE(ReleaseZipLimits(DigestIndex(huge)).tooLarge.empty());
+
+    const DigestIndex index(noSizes);
+    const uint64_t limit = ReleaseZipLimits(index).maxMemberSize;
+    const std::string wad = BuildWad("IWAD", MapLumps("MAP01"));
+    const struct
+    {
+        uint64_t declared;
+        bool everyMember;
+        std::string problem; // its start
+    } cases[] = {
+        {limit, false, "damaged (the data ends short: " + std::to_string(wad.size()) + " of"},
+        {limit + 1, false, "larger than any known release (over 781,425,205 bytes)"},
+        {limit + 1, true, "damaged (the data ends short: " + std::to_string(wad.size()) + " of"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.declared) + (c.everyMember ? ", every member" : ""));
+        TestZipMember member{"doom2.wad", wad, 8};
+        member.packedTail.assign(c.declared / 1000 + 2 - Deflate(wad).size(), 'x');
+        TestZip archive = BuildZip({member});
+        Set32(archive.bytes, archive.central[0] + 24, uint32_t(c.declared));
+        MemorySource source(archive.bytes.data(), archive.bytes.size());
+        IdentifyOptions options;
+        options.everyZipMember = c.everyMember;
+        const Identification id = Identify(source, index, options);
+        ASSERT_EQ(id.facts.zip.wads.size(), 1u) << id.facts.zip.problem;
+        const ZipMember& m = id.facts.zip.wads[0];
+        EXPECT_EQ(m.problem.utf8_string().substr(0, c.problem.size()), c.problem);
+        EXPECT_EQ(m.head.empty(), c.declared <= limit || c.everyMember) << "the header of one not inflated";
+    }
 }
 
 TEST(Identify, ReportDigestsComeFromTheSameReadOnlyWhenAsked)

@@ -6,6 +6,9 @@
 #include "file_list.h"
 #include "file_pool.h"
 #include "hash_list.h"
+#ifndef _WIN32
+#include "read_hook.h"
+#endif
 #include "temp_dir.h"
 #include "wad_builder.h"
 
@@ -48,8 +51,9 @@ TEST(FilePool, EveryResultOnceInOrderWithinTheWindow)
         std::atomic<size_t> handed{0};
         std::atomic<size_t> furthest{0}; // the most a file taken was ahead of those handed out
         FilePool pool(c.files, c.jobs,
-                      [&](size_t i, const std::atomic<bool>&)
+                      [&](size_t i, const std::atomic<bool>&, std::atomic<uint64_t>& bytesRead)
                       {
+                          bytesRead += i;
                           const size_t ahead = i - handed.load();
                           size_t seen = furthest.load();
                           while (ahead > seen && !furthest.compare_exchange_weak(seen, ahead))
@@ -91,7 +95,7 @@ TEST(FilePool, StopEndsTheWorkFromEitherSide)
         std::thread stopper;
         {
             FilePool pool(100000, 4,
-                          [&](size_t i, const std::atomic<bool>& stop)
+                          [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>&)
                           {
                               ++taken;
                               if (i == 3) // a file that is read until the work stops
@@ -137,7 +141,7 @@ TEST(FilePool, CallsTheWaiterWhileAFileTakesLong)
 {
     std::atomic<bool> release{false};
     FilePool pool(1, 1,
-                  [&](size_t i, const std::atomic<bool>& stop)
+                  [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>&)
                   {
                       while (!release && !stop)
                           std::this_thread::yield();
@@ -155,6 +159,55 @@ TEST(FilePool, CallsTheWaiterWhileAFileTakesLong)
         std::chrono::milliseconds(1)));
     EXPECT_GE(calls, 3); // and more while the file's thread comes round to its end
 }
+
+#ifndef _WIN32 // the read hook is the Linux build's
+
+// The bytes done grow with each block read, not only when a file is done:
+// the progress moves during one long file. The read hook holds the file's
+// ninth read until the bytes done were looked at.
+TEST(FilePool, BytesDoneMovesWithinALongFile)
+{
+    TempDir dir;
+    const std::string path = dir.Write("big.wad", BuildWad("PWAD", {{"DATA", std::string(4 << 20, 'x')}}));
+    const uint64_t size = std::filesystem::file_size(std::filesystem::u8path(path));
+    const std::vector<GameEntry> games;
+    const DigestIndex index(games);
+    std::atomic<bool> holding{false}, released{false};
+    ReadPlan plan(path);
+    plan.onRead = [&](size_t read)
+    {
+        if (read != 8)
+            return;
+        holding = true;
+        while (!released)
+            std::this_thread::yield();
+    };
+    FilePool pool(1, 1,
+                  [&](size_t, const std::atomic<bool>& stop, std::atomic<uint64_t>& bytesRead) {
+                      return Examine(std::filesystem::u8path(path), index, IdentifyOptions(), &stop, false,
+                                     &bytesRead);
+                  });
+    uint64_t during = 0;
+    FileResult result;
+    ASSERT_TRUE(pool.Next(
+        result,
+        [&]
+        {
+            if (holding && !released)
+            {
+                during = pool.BytesDone();
+                released = true;
+            }
+        },
+        std::chrono::milliseconds(1)));
+    EXPECT_TRUE(released) << "the hook held no read";
+    EXPECT_GT(during, 0u);
+    EXPECT_LT(during, size);
+    EXPECT_EQ(pool.BytesDone(), size) << "each byte of the file once";
+    EXPECT_EQ(result.id.digests.bytes, size);
+}
+
+#endif
 
 // The real judge on real files: the walk names where each file was found, and
 // a stop flag set while a file is read ends its reading (the result is then
@@ -180,7 +233,7 @@ TEST(FilePool, JudgesAWalkedFolderAndStopsAFileBeingRead)
         EXPECT_EQ(entry.where, "chosen folder");
 
     FilePool pool(files.Entries().size(), 2,
-                  [&](size_t i, const std::atomic<bool>& stop)
+                  [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>&)
                   { return Examine(files.Entries()[i].path, index, IdentifyOptions(), &stop); });
     std::vector<std::string> names;
     FileResult result;
@@ -193,6 +246,46 @@ TEST(FilePool, JudgesAWalkedFolderAndStopsAFileBeingRead)
     const FileResult cut = Examine(files.Entries()[2].path, index, IdentifyOptions(), &stopped);
     EXPECT_EQ(cut.id.status, Identification::Unreadable);
     EXPECT_FALSE(cut.error.empty());
+}
+
+// Files removed while a run goes on, each just before its turn (the judge
+// removes it, as another program might between the listing and the read):
+// one found in a folder is passed over, with every file listed or not; one
+// named stays an error.
+TEST(FilePool, FilesRemovedDuringAWalkArePassedOver)
+{
+    TempDir dir;
+    const std::string wad = BuildWad("PWAD", MapLumps("MAP01"));
+    std::filesystem::create_directory(std::filesystem::u8path(dir.Path("tree")));
+    for (const char* name : {"tree/a.wad", "tree/gone.wad", "tree/gone.txt", "tree/z.wad", "gone-named.wad"})
+        dir.Write(name, wad);
+    const std::vector<GameEntry> games;
+    const DigestIndex index(games);
+    for (const bool all : {false, true})
+    {
+        SCOPED_TRACE(all ? "every file" : "game files");
+        FileList files;
+        files.Add(std::filesystem::u8path(dir.Path("tree")));
+        files.Add(std::filesystem::u8path(dir.Path("gone-named.wad")));
+        ASSERT_EQ(files.Entries().size(), 5u);
+        const std::vector<FileList::Entry>& entries = files.Entries();
+        FilePool pool(entries.size(), 2,
+                      [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>&)
+                      {
+                          if (entries[i].path.filename().u8string().compare(0, 4, "gone") == 0)
+                              std::filesystem::remove(entries[i].path);
+                          return Examine(entries[i].path, index, IdentifyOptions(), &stop);
+                      });
+        std::vector<std::string> listed;
+        FileResult result;
+        for (size_t i = 0; pool.Next(result); ++i)
+            if (WorthListing(result, entries[i].named, all))
+                listed.push_back(result.path.filename().u8string() + " " + StatusWord(result));
+        EXPECT_EQ(listed,
+                  (std::vector<std::string>{"a.wad NOT VALID", "z.wad NOT VALID", "gone-named.wad ERROR"}));
+        for (const char* name : {"tree/gone.wad", "tree/gone.txt", "gone-named.wad"})
+            dir.Write(name, wad);
+    }
 }
 
 // A run's closing line: each verdict counted, none that didn't occur named.
@@ -219,6 +312,11 @@ TEST(VerdictCounts, Summary)
             counts.Add(v);
         EXPECT_EQ(counts.Summary(), c.summary);
     }
+    // A collector's numbers, grouped in threes as the progress groups them.
+    VerdictCounts many;
+    for (size_t n = 0; n < 1234567; ++n)
+        many.Add(n < 20003 ? Verdict::NotValid : Verdict::Known);
+    EXPECT_EQ(many.Summary(), "1,234,567 files: 1,214,564 known releases, 20,003 not valid");
 }
 
 } // namespace

@@ -580,6 +580,56 @@ TEST(ReadZip, MemberAtTheSizeLimitIsRead)
     EXPECT_EQ(listing.wads[0].md5.utf8_string(), Md5(data));
 }
 
+// A member over the size limit isn't inflated, at the limit it is; of one
+// refused, stored or deflated, the first bytes are read all the same: what
+// it claims to be.
+TEST(ReadZip, MemberOverTheSizeLimitIsNotInflatedButItsHeaderIsRead)
+{
+    const std::string wad =
+        BuildWad("IWAD", {{"PLAYPAL", Lumps(30000)}, {"MAP01", ""}, {"THINGS", Lumps(9000)}});
+    for (const uint16_t method : {0, 8})
+        for (const uint64_t limit : {uint64_t(wad.size()), uint64_t(wad.size() - 1)})
+        {
+            const bool over = limit < wad.size();
+            SCOPED_TRACE((method ? "deflated, " : "stored, ") + std::string(over ? "over" : "at") +
+                         " the limit");
+            ZipLimits limits;
+            limits.maxMemberSize = limit;
+            limits.tooLarge = "larger than any known release";
+            const std::string bytes = BuildZip({{"doom2.wad", wad, method}}).bytes;
+            MemorySource source(bytes.data(), bytes.size());
+            size_t blocks = 0;
+            const ZipListing listing = ReadZip(source, limits,
+                                               [&]
+                                               {
+                                                   ++blocks;
+                                                   return true;
+                                               });
+            ASSERT_EQ(listing.wads.size(), 1u) << listing.problem;
+            const ZipMember& m = listing.wads[0];
+            if (!over)
+            {
+                EXPECT_EQ(m.md5.utf8_string(), Md5(wad));
+                EXPECT_GT(blocks, 0u);
+                continue;
+            }
+            EXPECT_TRUE(m.md5.empty());
+            EXPECT_EQ(blocks, 0u) << "inflated";
+            EXPECT_EQ(m.problem.utf8_string(),
+                      "larger than any known release (over " + GroupDigits(limit).utf8_string() + " bytes)");
+            EXPECT_EQ(m.brief, "larger than any known release");
+            EXPECT_EQ(std::string(m.head.begin(), m.head.end()), wad.substr(0, 16));
+            const FileFacts facts = ReadFileFacts(source, BlockCallback(), limits);
+            const Diagnosis d = Diagnose(facts, {});
+            ASSERT_EQ(d.lines.size(), 2u);
+            EXPECT_EQ(d.lines[1].utf8_string(), "doom2.wad (" + GroupDigits(wad.size()).utf8_string() +
+                                                    " bytes) can't be checked: " + m.problem.utf8_string() +
+                                                    "; by its first bytes: IWAD, 3 lumps.");
+            EXPECT_EQ(d.summary.utf8_string(),
+                      "ZIP archive: doom2.wad not checked: larger than any known release");
+        }
+}
+
 // A source whose reads fail over a range of offsets, as on a damaged disk.
 class FailingSource : public MemorySource
 {
@@ -760,9 +810,11 @@ TEST(ReadZip, MemberNamedInTheDiagnosisBesideAnHonestOne)
     const std::vector<GameEntry> games = {{"Doom", {{"1.9", wxString(Md5(honest)).Lower()}}}};
     const Diagnosis d = Diagnose(facts, games);
     ASSERT_EQ(d.lines.size(), 3u);
-    EXPECT_EQ(d.lines[1].utf8_string(),
-              "DOOM2.WAD (1,048,576 bytes) can't be checked: " + std::string(kBomb) + ".");
+    EXPECT_EQ(d.lines[1].utf8_string(), "DOOM2.WAD (1,048,576 bytes) can't be checked: " +
+                                            std::string(kBomb) + "; by its first bytes: not a WAD file.");
     EXPECT_EQ(d.lines[2].utf8_string(), "DOOM.WAD (300,000 bytes) is Doom 1.9.");
+    EXPECT_EQ(d.summary.utf8_string(),
+              "ZIP archive: DOOM2.WAD not checked: a zip bomb; DOOM.WAD is Doom 1.9");
 }
 
 TEST(ReadZip, CallbackMayStopTheReading)

@@ -1,0 +1,43 @@
+#include "accessible_name.h"
+
+#include <wx/access.h>
+#include <wx/window.h>
+
+#if wxUSE_ACCESSIBILITY
+
+namespace
+{
+
+// The name, and for everything else the system's own answer for the control.
+class NamedAccessible : public wxAccessible
+{
+public:
+    NamedAccessible(wxWindow* window, const wxString& name) : wxAccessible(window), m_name(name) {}
+
+    wxAccStatus GetName(int childId, wxString* name) override
+    {
+        if (childId != wxACC_SELF)
+            return wxACC_NOT_IMPLEMENTED;
+        *name = m_name;
+        return wxACC_OK;
+    }
+
+private:
+    wxString m_name;
+};
+
+} // namespace
+
+void SetAccessibleName(wxWindow* control, const wxString& name)
+{
+    if (control)
+        control->SetAccessible(new NamedAccessible(control, name));
+}
+
+#else
+
+void SetAccessibleName(wxWindow*, const wxString&)
+{
+}
+
+#endif
