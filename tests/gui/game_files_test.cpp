@@ -575,10 +575,12 @@ TEST_F(GameFiles, WhatCantBeReadInAPlaceSaysWhichPlace)
     WaitUntilIdle(window);
     std::vector<std::string> rows = Rows(window, {0, 3, 5});
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, (std::vector<std::string>{"Known | known.wad | your games folder (~/.local/share/games/doom)",
-                                              "Unreadable | loop | your games folder (~/.local/share/games/doom)"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "Known | known.wad | your games folder (~/.local/share/games/doom)",
+                        "Unreadable | loop | your games folder (~/.local/share/games/doom)"}));
     Select(window, {ItemOf(window, "loop")});
-    EXPECT_NE(window->DetailsText().Find("Found in: your games folder (~/.local/share/games/doom)"), wxNOT_FOUND)
+    EXPECT_NE(window->DetailsText().Find("Found in: your games folder (~/.local/share/games/doom)"),
+              wxNOT_FOUND)
         << window->DetailsText();
 }
 
