@@ -4,9 +4,7 @@
 // against the same for a home of one library; and its size on the screen.
 //   corvane_places_window LIBRARIES [RUNS]
 #include "dlg_places.h"
-#include "native.h"
 #include "search_places.h"
-#include "shown_text.h"
 #include "timing.h"
 #include "window_bench.h"
 
@@ -52,10 +50,7 @@ Places PlacesOfHome(const fs::path& home, int libraries)
     env.home = home;
     Places places;
     for (const SearchPlace& place : StandardSearchPlaces(env))
-    {
-        const wxString shown = ShownPath(ToWx(place.folder)) + " (" + ShownPath(place.why) + ")";
-        (place.Exists() ? places.looked : places.missing).push_back(shown);
-    }
+        (place.Exists() ? places.looked : places.missing).push_back(place.shown);
     return places;
 }
 

@@ -1,8 +1,9 @@
 # Installing Corvane and packaging it as a Debian package (cpack -G DEB).
 #   bin/corvane                       the program (src/CMakeLists.txt)
 #   bin/corvane-identify              the command-line tool (src/cli/CMakeLists.txt)
-#   share/man/man1/corvane-identify.1.gz  its manual page
+#   share/man/man1/corvane.1.gz, corvane-identify.1.gz  their manual pages
 #   share/corvane/hashes.ini          the bundled hash list
+#   share/doc/corvane/copyright, changelog.Debian.gz  as Debian wants them
 # and on freedesktop systems
 #   share/applications/example.greyfen.Corvane.desktop   menu entry, started in share/corvane
 #   share/metainfo/example.greyfen.Corvane.metainfo.xml  AppStream description
@@ -11,17 +12,26 @@ set(CORVANE_APP_ID example.greyfen.Corvane)
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/hashes.ini DESTINATION share/corvane)
 
-# The manual page with the project's version; Debian's policy wants it
-# compressed with gzip -9n.
-configure_file(${PROJECT_SOURCE_DIR}/packaging/man/corvane-identify.1.in
-  ${PROJECT_BINARY_DIR}/packaging/corvane-identify.1 @ONLY)
+# The manual pages with the project's version, and Debian's changelog; its
+# policy wants them compressed with gzip -9n (no name, no time: the same
+# bytes from every build).
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
-set(corvane_man ${PROJECT_BINARY_DIR}/packaging/corvane-identify.1.gz)
-add_custom_command(OUTPUT ${corvane_man}
-  COMMAND ${GZIP_EXECUTABLE} -9n -c ${PROJECT_BINARY_DIR}/packaging/corvane-identify.1 > ${corvane_man}
-  DEPENDS ${PROJECT_BINARY_DIR}/packaging/corvane-identify.1 VERBATIM)
-add_custom_target(corvane_man ALL DEPENDS ${corvane_man})
-install(FILES ${corvane_man} DESTINATION share/man/man1)
+set(corvane_gzipped)
+foreach(page corvane corvane-identify)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/man/${page}.1.in ${PROJECT_BINARY_DIR}/packaging/${page}.1 @ONLY)
+  set(gzipped ${PROJECT_BINARY_DIR}/packaging/${page}.1.gz)
+  add_custom_command(OUTPUT ${gzipped}
+    COMMAND ${GZIP_EXECUTABLE} -9n -c ${PROJECT_BINARY_DIR}/packaging/${page}.1 > ${gzipped}
+    DEPENDS ${PROJECT_BINARY_DIR}/packaging/${page}.1 VERBATIM)
+  install(FILES ${gzipped} DESTINATION share/man/man1)
+  list(APPEND corvane_gzipped ${gzipped})
+endforeach()
+set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz)
+add_custom_command(OUTPUT ${changelog}
+  COMMAND ${GZIP_EXECUTABLE} -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian > ${changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian VERBATIM)
+list(APPEND corvane_gzipped ${changelog})
+add_custom_target(corvane_man ALL DEPENDS ${corvane_gzipped})
 
 # The licence as Debian's machine-readable copyright file
 # (share/doc/corvane/copyright): the MIT text is Debian's "Expat".
@@ -43,7 +53,10 @@ Copyright: ${licence_holder}
 License: Expat
  ${licence_body}
 ")
-install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright DESTINATION share/doc/corvane)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${changelog} DESTINATION share/doc/corvane)
+# What lintian says of the package that is meant so, each with why.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides
+  RENAME corvane)
 
 if(UNIX AND NOT APPLE)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor DESTINATION share/icons)
@@ -70,7 +83,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # corvane_VERSION-RELEASE_ARCH.deb
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Corvane checks game files; it is no game. Section games would put its
+# programs in /usr/games and their pages in section 6, where no player looks
+# for a checker.
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries' packages, found by dpkg-shlibdeps (dpkg-dev) from the binary.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -14,7 +14,7 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick python3-xlib
   python3 binutils-mingw-w64-x86-64
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
   libssl-dev locales groff-base unicode-data time
   clang libclang-rt-dev ccache
   dbus at-spi2-core python3-pyatspi

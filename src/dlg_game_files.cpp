@@ -266,14 +266,13 @@ void dlgGameFiles::Work(Request request)
     {
         for (const SearchPlace& place : StandardSearchPlaces(SearchEnvironment::FromSystem()))
         {
-            const wxString shown = ShownPath(ToWx(place.folder)) + " (" + ShownPath(place.why) + ")";
             if (!place.Exists())
             {
-                listing->missing.push_back(shown);
+                listing->missing.push_back(place.shown);
                 continue;
             }
-            listing->looked.push_back(shown);
-            files.AddPlace(place.folder, place.recursive, place.label);
+            listing->looked.push_back(place.shown);
+            files.AddPlace(place.folder, place.recursive, place.shown);
         }
     }
     else
@@ -607,7 +606,7 @@ void dlgGameFiles::ShowDetails()
     if (!r.id.digests.md5.empty())
         text += "MD5: " + r.id.digests.md5 + "\n";
     if (!row.where.empty())
-        text += "Found in: " + ShownPath(row.where) + "\n";
+        text += "Found in: " + row.where + "\n";
     text.RemoveLast();
     m_details->ChangeValue(text);
 }

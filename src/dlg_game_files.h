@@ -140,6 +140,6 @@ private:
     size_t m_done = 0;          // of those, judged
     uint64_t m_doneBytes = 0;
     wxString m_current;                    // the file being read
-    std::vector<wxString> m_placesLooked;  // "folder (why)" of the places that exist
+    std::vector<wxString> m_placesLooked;  // "label (folder)" of the places that exist
     std::vector<wxString> m_placesMissing; // and of those that don't
 };

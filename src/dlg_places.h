@@ -8,7 +8,7 @@
 
 class wxListBox;
 
-// The places a search looked in, each "folder (why)": those on this computer
+// The places a search looked in, each "label (folder)": those on this computer
 // in a list, those that aren't under one line that opens to theirs. A
 // collector's thousand Steam libraries make tens of thousands of places: the
 // dialog opens at once all the same, and keeps to the screen with its OK

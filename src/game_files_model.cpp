@@ -61,7 +61,7 @@ bool GameFilesModel::Add(FileResult result, const wxString& where, Verdict verdi
     row.texts[ColVerdict] = VerdictWord(verdict);
     row.texts[ColFile] = ShownPath(name.GetFullName());
     row.texts[ColFolder] = ShownPath(name.GetPath());
-    row.texts[ColWhere] = ShownPath(where);
+    row.texts[ColWhere] = where;
     row.texts[ColSize] = r.opened ? GroupDigits(r.id.facts.size) : wxString();
     row.result = std::move(result);
     m_counts.Add(verdict);

@@ -42,7 +42,8 @@ public:
     explicit GameFilesModel(std::vector<wxBitmapBundle> marks);
 
     // A row for the file, where the sort order puts it; false when the file
-    // has a row already (from an earlier search or drop).
+    // has a row already (from an earlier search or drop). where is shown as
+    // it is: a place's text comes escaped.
     bool Add(FileResult result, const wxString& where, Verdict verdict);
 
     // The rows in the order judged, and how the table shows them.
@@ -66,7 +67,7 @@ private:
     bool Before(size_t a, size_t b) const;
 
     std::vector<wxBitmapBundle> m_marks;
-    std::deque<Row> m_rows; // never moved once added: a row is large
+    std::deque<Row> m_rows;                  // never moved once added: a row is large
     std::vector<size_t> m_order;             // the rows as shown
     std::set<std::filesystem::path> m_paths; // of the rows, so a file comes once
     VerdictCounts m_counts;

@@ -184,9 +184,7 @@ int main(int argc, char** argv)
                 continue;
             ++placesFound;
             if (options.verbose)
-                std::fprintf(stderr, "%s: looking in %s (%s)\n", kName,
-                             ShownPath(PathBytes(place.folder)).c_str(),
-                             ShownPath(place.why.utf8_string()).c_str());
+                std::fprintf(stderr, "%s: looking in %s\n", kName, place.shown.utf8_string().c_str());
             files.AddPlace(place.folder, place.recursive);
         }
     }

@@ -18,7 +18,7 @@ public:
     {
         std::filesystem::path path;
         bool named;     // given on the command line (or a search place's file), not found in a folder
-        wxString where; // what led to it, as the caller named it: a place, "dropped", ...
+        wxString where; // what led to it, as the caller shows it: a place, "dropped", ...
     };
     struct Error
     {

@@ -52,44 +52,54 @@ const std::vector<SteamGame>& SteamGames()
     return games;
 }
 
-// GOG's registry ids and where under the install path the IWADs sit.
+// GOG's registry ids, the games' names in its store and where under the
+// install path the IWADs sit.
 struct GogGame
 {
     const char* id;
+    const char* name;
     std::vector<const char*> subfolders;
 };
 
 const std::vector<GogGame>& GogGames()
 {
     static const std::vector<GogGame> games = {
-        {"1435827232", {""}},                          // The Ultimate Doom
-        {"2015545325", {"DOOM_Data/StreamingAssets"}}, // DOOM (1993), Unity port
-        {"1435848814", {"doom2", "master/wads"}},      // Doom II + Master Levels
-        {"1426071866", {"DOOM II_Data/StreamingAssets"}},
-        // DOOM + DOOM II: engines disagree between the root and dosdoom/base.
+        {"1435827232", "The Ultimate Doom", {""}},
+        {"2015545325", "DOOM (1993)", {"DOOM_Data/StreamingAssets"}}, // the Unity port
+        {"1435848814", "Doom II + Master Levels", {"doom2", "master/wads"}},
+        {"1426071866", "DOOM II", {"DOOM II_Data/StreamingAssets"}},
+        // Engines disagree between the root and dosdoom/base.
         {"1413291984",
+         "DOOM + DOOM II",
          {"", "dosdoom/base", "dosdoom/base/doom2", "dosdoom/base/plutonia", "dosdoom/base/tnt"}},
-        {"1435848742", {"TNT", "Plutonia"}}, // Final Doom
-        {"1135892318", {"base/wads"}},       // Doom 3: BFG Edition
-        {"1432899949", {""}},                // Strife: Veteran Edition
-        {"1290366318", {""}},                // Heretic: Shadow of the Serpent Riders
-        {"1247951670", {""}},                // Hexen
-        {"1983497091", {""}},                // Hexen: Deathkings
-        {"1776058590", {"dos/base/heretic", "dos/base/hexen", "dos/base/hexendk"}}, // Heretic + Hexen
-        {"1456611261", {""}},                                                       // Doom 64
+        {"1435848742", "Final Doom", {"TNT", "Plutonia"}},
+        {"1135892318", "Doom 3: BFG Edition", {"base/wads"}},
+        {"1432899949", "Strife: Veteran Edition", {""}},
+        {"1290366318", "Heretic: Shadow of the Serpent Riders", {""}},
+        {"1247951670", "Hexen: Beyond Heretic", {""}},
+        {"1983497091", "Hexen: Deathkings of the Dark Citadel", {""}},
+        {"1776058590", "Heretic + Hexen", {"dos/base/heretic", "dos/base/hexen", "dos/base/hexendk"}},
+        {"1456611261", "DOOM 64", {""}},
     };
     return games;
 }
 
-const char* const BethesdaGames[] = {
-    "DOOM_Classic_2019/base",
-    "DOOM_Classic_2019/rerelease/DOOM_Data/StreamingAssets",
-    "DOOM_II_Classic_2019/base",
-    "DOOM_II_Classic_2019/rerelease/DOOM II_Data/StreamingAssets",
-    "DOOM 3 BFG Edition/base/wads",
-    "Heretic Shadow of the Serpent Riders/base",
-    "Hexen/base",
-    "Hexen Deathkings of the Dark Citadel/base",
+// Under the launcher's games folder, and the games' names in its store.
+struct BethesdaGame
+{
+    const char* folder;
+    const char* name;
+};
+
+const BethesdaGame BethesdaGames[] = {
+    {"DOOM_Classic_2019/base", "DOOM"},
+    {"DOOM_Classic_2019/rerelease/DOOM_Data/StreamingAssets", "DOOM"},
+    {"DOOM_II_Classic_2019/base", "DOOM II"},
+    {"DOOM_II_Classic_2019/rerelease/DOOM II_Data/StreamingAssets", "DOOM II"},
+    {"DOOM 3 BFG Edition/base/wads", "DOOM 3: BFG Edition"},
+    {"Heretic Shadow of the Serpent Riders/base", "Heretic: Shadow of the Serpent Riders"},
+    {"Hexen/base", "Hexen: Beyond Heretic"},
+    {"Hexen Deathkings of the Dark Citadel/base", "Hexen: Deathkings of the Dark Citadel"},
 };
 
 const char* const Windows95Releases[] = {
@@ -113,33 +123,18 @@ Text Native(const wxString& text)
     return TextPath(text).native();
 }
 
-// A native name to show. Names of wide text (Windows) are text already;
+// A native name as it is shown, escaped as ShownText escapes it: names of
+// bytes (Unix) with each byte that isn't UTF-8 as \xNN, as corvane-identify
+// shows paths; names of wide text (Windows) are text already.
 // [[maybe_unused]]: each system uses one of the two.
-[[maybe_unused]] wxString ForDisplay(const std::wstring& text)
+[[maybe_unused]] wxString ShownName(const std::string& bytes)
 {
-    return wxString(text);
+    return wxString::FromUTF8(ShownText(bytes));
 }
 
-// Names of bytes (Unix): each byte that isn't part of UTF-8 text shows as
-// U+FFFD; the name itself stays as it is.
-[[maybe_unused]] wxString ForDisplay(const std::string& text)
+[[maybe_unused]] wxString ShownName(const std::wstring& text)
 {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    wxString shown;
-    size_t run = 0; // where the text that is UTF-8 starts
-    for (size_t at = 0; at < text.size();)
-    {
-        char32_t c;
-        if (const size_t length = Utf8Sequence(bytes + at, text.size() - at, c))
-        {
-            at += length;
-            continue;
-        }
-        shown += wxString::FromUTF8(text.data() + run, at - run);
-        shown += wxUniChar(0xFFFD);
-        run = ++at;
-    }
-    return shown + wxString::FromUTF8(text.data() + run, text.size() - run);
+    return ShownText(wxString(text));
 }
 
 // Windows compares names with case ignored.
@@ -190,7 +185,8 @@ class PlaceList
 {
 public:
     explicit PlaceList(const SearchEnvironment& env)
-        : m_env(env), m_windows(env.platform == Platform::Windows), m_resolveLinks(env.resolveLinks)
+        : m_env(env), m_windows(env.platform == Platform::Windows), m_resolveLinks(env.resolveLinks),
+          m_home(m_windows ? Text() : Tidy(env.home)), m_systemRoot(Tidy(env.systemRoot))
     {
     }
 
@@ -258,12 +254,35 @@ public:
         return Tidy(base.text + Char('/') + relative.text);
     }
 
-    wxString RelativeForDisplay(const PathText& relative) const
+    // One of the system's own folders, under the system root.
+    Text System(const char* path) const
     {
-        wxString text = ForDisplay(relative.text);
-        if (m_windows)
-            text.Replace("/", "\\");
-        return text;
+        return m_systemRoot.empty() ? Tidy(path) : Join(m_systemRoot, path);
+    }
+
+    // A path as it is shown, escaped, with the platform's separators (a
+    // made-up Windows' on a Unix host too, whose ShownPath would double them).
+    wxString Shown(const PathText& path) const
+    {
+        Text text = path.text;
+        if (!m_windows)
+            return ShownName(text);
+        for (Char& c : text)
+            c = c == '/' ? Char('\\') : c;
+        wxString shown;
+        size_t start = 0;
+        for (size_t end; (end = text.find(Char('\\'), start)) != Text::npos; start = end + 1)
+            shown += ShownName(text.substr(start, end - start)) + "\\";
+        return shown + ShownName(text.substr(start));
+    }
+
+    // A folder beside its label: the home as ~, as a Unix player writes it.
+    wxString ShownFolder(const Text& tidy) const
+    {
+        const size_t length = m_home.length();
+        const bool inHome = length > 1 && tidy.compare(0, length, m_home) == 0 &&
+                            (tidy.length() == length || tidy[length] == '/');
+        return inHome ? "~" + Shown(tidy.substr(length)) : Shown(tidy);
     }
 
     bool IsAbsolute(const Text& path) const
@@ -323,8 +342,9 @@ public:
         return key;
     }
 
+    // The label is shown as it is: what it holds from the system is escaped.
     // False when an earlier place was the same folder.
-    bool Add(const PathText& folder, const wxString& why, const wxString& label = wxString())
+    bool Add(const PathText& folder, const wxString& label)
     {
         if (folder.text.empty())
             return false;
@@ -332,21 +352,18 @@ public:
         if (!m_keys.insert(Key(tidy)).second)
             return false;
         SearchPlace place;
+        place.shown = label + " (" + ShownFolder(tidy) + ")";
         place.folder = std::move(tidy);
-        place.why = why;
-        place.label = label.empty() ? why : label;
+        place.label = label;
         m_places.push_back(std::move(place));
         return true;
     }
 
     // Each subfolder ('/'-separated, "" for the folder itself) of a game's folder.
-    void AddGame(const PathText& folder, const std::vector<const char*>& subfolders, const wxString& why)
+    void AddGame(const PathText& folder, const std::vector<const char*>& subfolders, const wxString& label)
     {
         for (const char* subfolder : subfolders)
-        {
-            const wxString relative(subfolder);
-            Add(Join(folder, relative), relative.empty() ? why : why + ": " + RelativeForDisplay(relative));
-        }
+            Add(Join(folder, subfolder), label);
     }
 
     void AddSteamRoot(const PathText& root)
@@ -358,7 +375,6 @@ public:
             if (!m_steamLibraries.insert(Key(library.native())).second)
                 continue;
             const Text common = Join(library, "steamapps/common");
-            const wxString shown = "Steam library " + ForDisplay(Tidy(library));
             for (const SteamGame& game : SteamGames())
             {
                 Text folder = SteamAppInstallDir(library, game.appId).native();
@@ -366,12 +382,11 @@ public:
                     folder = PathText(game.folder).text;
                 if (folder.empty())
                     continue;
+                // Steam's own name for the game's folder, as its library shows it.
+                const wxString label = "Steam library: " + Shown(folder);
                 for (const char* subfolder : game.subfolders)
-                {
-                    const Text relative = *subfolder ? folder + Char('/') + PathText(subfolder).text : folder;
-                    Add(Join(common, relative), shown + ": " + RelativeForDisplay(relative),
-                        "Steam library: " + RelativeForDisplay(folder));
-                }
+                    Add(Join(common, *subfolder ? folder + Char('/') + PathText(subfolder).text : folder),
+                        label);
             }
         }
     }
@@ -385,12 +400,19 @@ private:
     const SearchEnvironment& m_env;
     const bool m_windows;
     const bool m_resolveLinks;
+    const Text m_home;       // Unix: shown as ~
+    const Text m_systemRoot; // empty: the root
     std::vector<SearchPlace> m_places;
     std::unordered_set<Text> m_keys;
     std::unordered_set<Text> m_steamRoots;
     std::unordered_set<Text> m_steamLibraries;
     std::vector<std::filesystem::path> m_overfull;
 };
+
+// The words for the places a player may know by another name.
+const char* const GamesFolder = "your games folder";
+const char* const ByPackage = "installed by a package";
+const char* const ForAllUsers = "installed for all users";
 
 void AddUnixPlaces(PlaceList& list, const SearchEnvironment& env)
 {
@@ -403,8 +425,8 @@ void AddUnixPlaces(PlaceList& list, const SearchEnvironment& env)
         dataHome = hasHome ? list.Join(home, ".local/share") : Text();
     if (!dataHome.empty())
     {
-        list.Add(list.Join(dataHome, "games/doom"), "XDG data home");
-        list.Add(list.Join(dataHome, "doom"), "XDG data home");
+        list.Add(list.Join(dataHome, "games/doom"), GamesFolder);
+        list.Add(list.Join(dataHome, "doom"), GamesFolder);
     }
     std::vector<Text> dataDirs;
     for (const Text& dir : list.SplitList(list.Variable("XDG_DATA_DIRS")))
@@ -413,34 +435,36 @@ void AddUnixPlaces(PlaceList& list, const SearchEnvironment& env)
             dataDirs.push_back(dir);
     }
     if (dataDirs.empty())
-        dataDirs = {Native("/usr/local/share"), Native("/usr/share")};
+        dataDirs = {list.System("/usr/local/share"), list.System("/usr/share")};
+    // What is under /usr/share came with the system's packages; the other
+    // data folders (/usr/local/share) hold what was put there for everyone.
+    const Text packages = list.Key(list.System("/usr/share"));
     // Chocolate Doom's order: all of one suffix before the next.
     for (const char* suffix : {"games/doom", "doom", "games/doom3bfg/base/wads"})
     {
         for (const Text& dir : dataDirs)
-            list.Add(list.Join(dir, suffix), "XDG data dir");
+            list.Add(list.Join(dir, suffix), list.Key(dir) == packages ? ByPackage : ForAllUsers);
     }
 
     // Where distributions install IWADs whatever XDG_DATA_DIRS says
-    // (Debian's game-data-packager uses the first).
-    list.Add("/usr/share/games/doom", "game-data-packager");
-    for (const char* dir : {"/usr/local/share/games/doom", "/usr/share/doom", "/usr/local/share/doom",
-                            "/usr/share/games/doom3bfg/base/wads"})
-        list.Add(dir, "system data folder");
+    // (Debian's game-data-packager and its freedoom packages use the first).
+    for (const char* dir : {"/usr/share/games/doom", "/usr/local/share/games/doom", "/usr/share/doom",
+                            "/usr/local/share/doom", "/usr/share/games/doom3bfg/base/wads"})
+        list.Add(list.System(dir), wxString(dir).StartsWith("/usr/local/") ? ForAllUsers : ByPackage);
 
     if (hasHome)
     {
         // GZDoom's own folder, where its users are told to put IWADs.
-        list.Add(list.Join(home, ".config/gzdoom"), "GZDoom config");
+        list.Add(list.Join(home, ".config/gzdoom"), "GZDoom's folder");
 
         // Flatpak apps see ~/.var/app/<id>/data as their XDG data home.
         list.Add(list.Join(home, ".var/app/io.github.fabiangreffrath.Doom/data/games/doom"),
-                 "Flatpak io.github.fabiangreffrath.Doom");
+                 "Crispy Doom (Flatpak)");
         list.Add(list.Join(home, ".var/app/io.github.fabiangreffrath.Doom/data/wads"),
-                 "Flatpak io.github.fabiangreffrath.Doom");
-        list.Add(list.Join(home, ".var/app/org.zdoom.GZDoom/.config/gzdoom"), "Flatpak org.zdoom.GZDoom");
+                 "Crispy Doom (Flatpak)");
+        list.Add(list.Join(home, ".var/app/org.zdoom.GZDoom/.config/gzdoom"), "GZDoom (Flatpak)");
         list.Add(list.Join(home, ".var/app/com.doomretro.DOOM-Retro/.config/doomretro"),
-                 "Flatpak com.doomretro.DOOM-Retro");
+                 "DOOM Retro (Flatpak)");
 
         // The real folder first, so the symbolic links to it add nothing.
         for (const char* root : {".local/share/Steam", ".steam/steam", ".steam/root",
@@ -463,6 +487,16 @@ wxString Windows95Folder(const wxString& uninstall)
     return folder;
 }
 
+// The last name of a folder the registry gives: Steam's own name for a
+// game's folder, as its library shows it.
+wxString LastName(wxString folder)
+{
+    folder.Replace("/", "\\");
+    while (folder.EndsWith("\\"))
+        folder.RemoveLast();
+    return folder.AfterLast('\\');
+}
+
 void AddWindowsPlaces(PlaceList& list)
 {
     list.AddSteamRoot(list.Registry("HKCU\\Software\\Valve\\Steam", "SteamPath"));
@@ -479,32 +513,33 @@ void AddWindowsPlaces(PlaceList& list)
         const wxString key =
             wxString("Microsoft\\Windows\\CurrentVersion\\Uninstall\\Steam App ") + game.appId;
         for (const wxString& folder : list.MachineRegistry(key, "InstallLocation"))
-            list.AddGame(folder, game.subfolders, wxString("Steam app ") + game.appId);
+            list.AddGame(folder, game.subfolders, "Steam library: " + ShownText(LastName(folder)));
     }
 
     // Galaxy installs write the same keys.
     for (const GogGame& game : GogGames())
     {
         for (const wxString& folder : list.MachineRegistry(wxString("GOG.com\\Games\\") + game.id, "path"))
-            list.AddGame(folder, game.subfolders, wxString("GOG ") + game.id);
+            list.AddGame(folder, game.subfolders, wxString("GOG: ") + game.name);
     }
 
     for (const wxString& folder : list.MachineRegistry("Bethesda Softworks\\Bethesda.net", "installLocation"))
     {
-        for (const char* game : BethesdaGames)
-            list.Add(list.Join(folder, wxString("games/") + game),
-                     "Bethesda.net: " + list.RelativeForDisplay(wxString("games/") + game));
+        for (const BethesdaGame& game : BethesdaGames)
+            list.Add(list.Join(folder, wxString("games/") + game.folder),
+                     wxString("Bethesda.net: ") + game.name);
     }
 
     for (const wxString& folder :
          list.MachineRegistry("Activision\\DOOM Collector's Edition\\v1.0", "INSTALLPATH"))
-        list.AddGame(folder, {"Ultimate Doom", "Doom2", "Final Doom"}, "Doom Collector's Edition");
+        list.AddGame(folder, {"Ultimate Doom", "Doom2", "Final Doom"},
+                     "CD release: Doom Collector's Edition");
 
     for (const char* release : Windows95Releases)
     {
         const wxString key = wxString("Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + release;
         for (const wxString& uninstall : list.MachineRegistry(key, "UninstallString"))
-            list.Add(Windows95Folder(uninstall), release);
+            list.Add(Windows95Folder(uninstall), wxString("CD release: ") + release);
     }
 }
 
@@ -524,6 +559,7 @@ SearchEnvironment SearchEnvironment::FromSystem()
     env.platform = WindowsHost() ? Platform::Windows : Platform::Unix;
     env.home = HomeFolder();
     env.resolveLinks = true;
+    env.systemRoot = EnvironmentVariable("CORVANE_SYSTEM_ROOT");
     for (const char* name : VariableNames)
     {
         std::filesystem::path value = EnvironmentVariable(name);
@@ -539,6 +575,7 @@ std::vector<SearchPlace> StandardSearchPlaces(const SearchEnvironment& env, std:
 {
     PlaceList list(env);
 
+    // The variables' names are what a player set.
     list.Add(list.FolderOf(list.Variable("DOOMWADDIR")), "DOOMWADDIR");
     for (const Text& entry : list.SplitList(list.Variable("DOOMWADPATH")))
         list.Add(list.FolderOf(entry), "DOOMWADPATH");

@@ -8,18 +8,21 @@
 #include <string>
 #include <vector>
 
-// A folder where IWADs are commonly installed, and why it is searched.
+// A folder where IWADs are commonly installed, named as a player knows it.
 struct SearchPlace
 {
     // Native: the bytes of the environment and of Steam's files on Unix,
     // wide text on Windows, so that any name the system takes stays intact.
     std::filesystem::path folder;
-    // For display only: "DOOMWADPATH", "XDG data dir", "Steam library /x:
-    // Ultimate Doom/base", "GOG 1435827232", ...
-    wxString why;
-    // The same, short, where the folder is shown beside it: "Steam library:
-    // Ultimate Doom" rather than the library's path too.
+    // In a player's words: "your games folder", "installed by a package",
+    // "DOOMWADPATH" (the variable a player set), "Steam library: Ultimate
+    // Doom", "GOG: Doom II + Master Levels", ...
     wxString label;
+    // The label with the folder beside it, as the window and corvane-identify
+    // show the place: "your games folder (~/.local/share/games/doom)", the
+    // home as ~ on Unix. Both texts are safe to show as they are: what comes
+    // from the system is escaped as ShownPath escapes it.
+    wxString shown;
     bool recursive = false; // look in subfolders too
 
     // Most places don't exist on a given machine; callers skip those quietly.
@@ -49,6 +52,13 @@ struct SearchEnvironment
     // Whether folders are compared with symbolic links resolved, which asks
     // the file system; FromSystem sets it.
     bool resolveLinks = false;
+    // Unix: the folder that the system's own places (/usr/share/games/doom,
+    // the XDG data folders' defaults) are under; empty for the root. The
+    // tests make up a system there, so that IWADs installed on the machine
+    // that runs them don't count; FromSystem takes it from
+    // CORVANE_SYSTEM_ROOT, which moves nothing but where those places are
+    // looked for.
+    std::filesystem::path systemRoot;
 
     // This machine's: the variables that the places use, the home folder and,
     // on Windows, the registry.

@@ -94,10 +94,35 @@ def setUpModule():
 
 def tearDownModule():
     RUN.end()
+    for folder in SHARED:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def unix_only(why):
     return unittest.skipIf(RUN.wine, "Unix only: " + why)
+
+
+# The folder of the copies another user runs and reads.
+SHARED = []
+
+
+def as_other_user(user, command):
+    """The command as another user runs it, with copies of the program and
+    the bundled list in a folder anyone may enter: the clone they come from
+    may be in a folder only its owner enters (as `mktemp -d` makes one)."""
+    if not SHARED:
+        SHARED.append(tempfile.mkdtemp(prefix="corvane-identify-shared-"))
+        os.chmod(SHARED[0], 0o755)
+    shared = []
+    for arg in command:
+        if arg in (PROGRAM, BUNDLED):
+            copy = os.path.join(SHARED[0], os.path.basename(arg))
+            if not os.path.exists(copy):
+                shutil.copyfile(arg, copy)
+                os.chmod(copy, 0o755)
+            arg = copy
+        shared.append(arg)
+    return ["setpriv", "--reuid=" + user, "--regid=nogroup", "--clear-groups"] + shared
 
 
 def run(args, program=None, user=None, **popen):
@@ -105,7 +130,7 @@ def run(args, program=None, user=None, **popen):
     where one is named (Unix)."""
     command = RUN.command(program or PROGRAM, args)
     if user:
-        command = ["setpriv", "--reuid=" + user, "--regid=nogroup", "--clear-groups"] + command
+        command = as_other_user(user, command)
     popen.setdefault("stdin", subprocess.DEVNULL)
     popen.setdefault("stdout", subprocess.PIPE)
     popen.setdefault("stderr", subprocess.PIPE)
@@ -561,10 +586,15 @@ class Identify(unittest.TestCase):
             {"DOOMWADPATH": RUN.path(os.path.join(self.dir, "none")) + RUN.path_separator + folder},
             {"DOOMWADDIR": folder},
         ]
+        # Nothing of this machine's own places (Wine keeps its prefix in the home).
+        made_up = {"DOOMWADDIR": "", "DOOMWADPATH": ""}
+        if not RUN.wine:
+            made_up.update(HOME=os.path.join(self.dir, "home"), XDG_DATA_HOME="", XDG_DATA_DIRS="",
+                           CORVANE_SYSTEM_ROOT=os.path.join(self.dir, "system"))
         for variables in cases:
             with self.subTest(variables=list(variables)):
                 code, out, err = self.run_it("--search", "--json", "--list", "hashes.ini",
-                                             env=dict(variables, LC_ALL="C.UTF-8"))
+                                             env=dict(made_up, **variables, LC_ALL="C.UTF-8"))
                 found = [o["path"] for o in json.loads(out) if o["path"].startswith(RUN.path(self.dir))]
                 self.assertEqual(found, [RUN.path(os.path.join(self.dir, NON_ASCII, "doom.wad"))], err)
                 self.assertEqual(code, 0, err)
@@ -849,9 +879,7 @@ class HostileText(unittest.TestCase):
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def as_user(self, command):
-        if self.user:
-            return ["setpriv", "--reuid=" + self.user, "--regid=nogroup", "--clear-groups"] + command
-        return command
+        return as_other_user(self.user, command) if self.user else command
 
     def assert_shows_nothing_raw(self, text, what):
         """Apart from the program's own colour, the bytes are UTF-8 holding no
@@ -971,13 +999,14 @@ class HostileText(unittest.TestCase):
                         with open(path, "wb") as f:
                             f.write(content)
                     env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, b"none"),
-                               XDG_DATA_DIRS=os.path.join(home, b"none"), DOOMWADPATH="", DOOMWADDIR="")
+                               XDG_DATA_DIRS=os.path.join(home, b"none"), DOOMWADPATH="", DOOMWADDIR="",
+                               CORVANE_SYSTEM_ROOT=os.path.join(home, b"none"))
                     code, out = read_terminal(self.as_user([PROGRAM, "--search", "--verbose", "--list", BUNDLED]),
                                               cwd=self.dir, env=env)
                     self.assert_shows_nothing_raw(out, what)
                     if "list" not in decoded:  # a Steam file that isn't UTF-8 names another folder
-                        self.assertIn(b": looking in " + home + b"/lib" + shown +
-                                      rb"/steamapps/common/Doom\x1b]0;steam\x07\u202e/base (", out)
+                        self.assertIn(rb": looking in Steam library: Doom\x1b]0;steam\x07\u202e (~/lib" + shown +
+                                      rb"/steamapps/common/Doom\x1b]0;steam\x07\u202e/base)", out)
                 finally:
                     shutil.rmtree(home)
 
@@ -1079,11 +1108,13 @@ class WorkingDirectoryList(unittest.TestCase):
 
 class Search(unittest.TestCase):
     """--search in a made-up home: Steam with a second library named in
-    libraryfolders.vdf, DOOMWADPATH with several folders, XDG data. Places of
-    the real machine may add lines; only those inside the made-up home count."""
+    libraryfolders.vdf, DOOMWADPATH with several folders, XDG data. The
+    system's own places are made up too (CORVANE_SYSTEM_ROOT), empty, so that
+    the IWADs installed on this machine don't count."""
 
     def setUp(self):
         self.home = tempfile.mkdtemp(prefix="corvane-identify-home-")
+        self.system = os.path.join(self.home, "system")  # holds nothing
 
     def tearDown(self):
         shutil.rmtree(self.home, ignore_errors=True)
@@ -1116,13 +1147,15 @@ class Search(unittest.TestCase):
         self.put("xdg/games/doom/mod.wad", MOD)
         env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "xdg"),
                    DOOMWADPATH=os.pathsep.join(["", os.path.join(self.home, "wads", "one"),
-                                                os.path.join(self.home, "wads", "two"), ""]))
+                                                os.path.join(self.home, "wads", "two"), ""]),
+                   CORVANE_SYSTEM_ROOT=self.system)
         env.pop("DOOMWADDIR", None)
+        env.pop("XDG_DATA_DIRS", None)
         done = subprocess.run([PROGRAM, "--search", "--verbose", "--list", list_file], env=env, cwd=self.home,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
         out, err = done.stdout.decode(), done.stderr.decode()
-        mine = [line for line in out.splitlines() if self.home in line]
-        rows = [(line[:9].strip(), line.rpartition("  ")[2][len(self.home) + 1:]) for line in mine]
+        self.assertTrue(all(self.home in line for line in out.splitlines()), out)
+        rows = [(line[:9].strip(), line.rpartition("  ")[2][len(self.home) + 1:]) for line in out.splitlines()]
         self.assertEqual(rows, [
             ("OK", "wads/one/heretic.wad"),
             ("OK", "wads/two/doom.wad"),
@@ -1131,10 +1164,11 @@ class Search(unittest.TestCase):
             ("NOT VALID", "games/SteamLibrary/steamapps/common/Doom 2/base/DOOM2.WAD"),
         ], out + err)
         self.assertEqual(done.returncode, 1, err)
-        # --verbose names each place that exists, with why it was searched.
-        for folder in ("wads/one", "wads/two", "xdg/games/doom"):
-            self.assertIn("looking in %s (" % os.path.join(self.home, folder), err)
-        self.assertIn("steamapps/common/Doom 2/base (", err)
+        # --verbose names each place that exists in a player's words, the
+        # folder beside it, the home as ~.
+        for place in ("DOOMWADPATH (~/wads/one)", "DOOMWADPATH (~/wads/two)", "your games folder (~/xdg/games/doom)",
+                      "Steam library: Doom 2 (~/games/SteamLibrary/steamapps/common/Doom 2/base)"):
+            self.assertIn("corvane-identify: looking in %s\n" % place, err)
 
     @unix_only("the places of a Linux machine")
     def test_nothing_found_says_so(self):
@@ -1144,43 +1178,36 @@ class Search(unittest.TestCase):
 
         def run(wadpath, verbose):
             env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "none"),
-                       XDG_DATA_DIRS=os.path.join(self.home, "none"), DOOMWADPATH=wadpath, DOOMWADDIR="")
+                       XDG_DATA_DIRS=os.path.join(self.home, "none"), DOOMWADPATH=wadpath, DOOMWADDIR="",
+                       CORVANE_SYSTEM_ROOT=self.system)
             done = subprocess.run([PROGRAM, "--search", "--list", list_file] + (["--verbose"] if verbose else []),
                                   env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-            if done.stdout:
-                self.skipTest("this machine has IWADs in a standard place: %s" % done.stdout.decode())
-            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertEqual((done.returncode, done.stdout), (0, b""), done.stderr)
             return done.stderr.decode()
 
-        # Places of the system itself (none on a clean machine) count too.
-        system = run("", True).count(": looking in ")
-        none = "no game files: none of the places where IWADs are installed is on this machine\n"
-
-        def some(n, verbose):
-            return "no game files in the %d place%s where IWADs are installed on this machine%s\n" % (
-                n, "" if n == 1 else "s", "" if verbose else " (--verbose lists them)")
-
         cases = [
-            # DOOMWADPATH, --verbose, the end of what stderr says
-            ("", False, some(system, False) if system else none),
-            (empty, False, some(system + 1, False)),
-            (empty, True, some(system + 1, True)),
+            # DOOMWADPATH, --verbose, what stderr says
+            ("", False, "corvane-identify: no game files: none of the places where IWADs are installed is on this"
+                        " machine\n"),
+            (empty, False, "corvane-identify: no game files in the 1 place where IWADs are installed on this machine"
+                           " (--verbose lists them)\n"),
+            (empty, True, "corvane-identify: looking in DOOMWADPATH (~/wads/empty)\n"
+                          "corvane-identify: no game files in the 1 place where IWADs are installed on this machine\n"),
         ]
         for wadpath, verbose, said in cases:
             with self.subTest(wadpath=wadpath, verbose=verbose):
-                err = run(wadpath, verbose)
-                self.assertTrue(err.endswith(said), err)
-                self.assertEqual(": looking in %s (" % empty in err, verbose, err)
+                self.assertEqual(run(wadpath, verbose), said)
 
     def search(self, user=None, **variables):
-        """--search with only the made-up home's places (and the system's)."""
+        """--search with only the made-up home's places."""
         list_file = self.put("list/hashes.ini", LIST.encode())
         env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "none"),
-                   XDG_DATA_DIRS=os.path.join(self.home, "none"), DOOMWADPATH="", DOOMWADDIR="")
+                   XDG_DATA_DIRS=os.path.join(self.home, "none"), DOOMWADPATH="", DOOMWADDIR="",
+                   CORVANE_SYSTEM_ROOT=self.system)
         env.update(variables)
         command = [PROGRAM, "--search", "--list", list_file]
         if user:
-            command = ["setpriv", "--reuid=" + user, "--regid=nogroup", "--clear-groups"] + command
+            command = as_other_user(user, command)
         done = subprocess.run(command, env=env, cwd=self.home, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=60)
         out = done.stdout.decode()
@@ -1239,6 +1266,7 @@ class Search(unittest.TestCase):
         the paths found inside the made-up home, stderr and the status."""
         env = dict(env)
         env.setdefault(b"PATH", os.environb.get(b"PATH", b"/usr/bin:/bin"))
+        env.setdefault(b"CORVANE_SYSTEM_ROOT", os.fsencode(self.system))
         done = subprocess.run([PROGRAM, "--search", "--json", "--list", list_file], env=env, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=300)
         found = []
@@ -1371,7 +1399,8 @@ class StoreInstall(unittest.TestCase):
         env = dict(os.environ)
         if not RUN.wine:  # Wine keeps its prefix in the home folder
             env.update(HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "xdg"),
-                       XDG_DATA_DIRS=os.path.join(self.home, "xdg-dirs"))
+                       XDG_DATA_DIRS=os.path.join(self.home, "xdg-dirs"),
+                       CORVANE_SYSTEM_ROOT=os.path.join(self.home, "system"))
         for name in ("DOOMWADDIR", "DOOMWADPATH"):
             env.pop(name, None)
         done = run(["--search", "--verbose", "--list", RUN.path(self.list_file)], env=env, cwd=self.home, timeout=120)
@@ -1379,6 +1408,11 @@ class StoreInstall(unittest.TestCase):
         if any(RUN.path(self.home) not in line for line in out.splitlines()):
             self.skipTest("this machine has game files in a standard place:\n" + out)
         return done.returncode, out, err
+
+    def shown(self, relative):
+        """A place of the game as --verbose shows it: the home as ~ on Unix."""
+        path = self.game(relative)
+        return path if RUN.wine else "~" + path[len(self.home):]
 
     def game(self, relative):
         return RUN.path(os.path.join(self.steam, store_install.game_path(relative)))
@@ -1395,7 +1429,7 @@ class StoreInstall(unittest.TestCase):
         self.assertEqual(out.splitlines(), expected, out + err)
         # Every place of the layout was looked in.
         for place in ("base", "base/doom2", "base/master/wads", "rerelease"):
-            self.assertIn("looking in %s (" % self.game(place), err)
+            self.assertIn("looking in Steam library: %s (%s)\n" % (store_install.GAME_FOLDER, self.shown(place)), err)
 
         path, data = store_install.UNKNOWN
         self.put(store_install.game_path(path), data, self.steam)

@@ -85,10 +85,8 @@ class ScreenReaderCase(unittest.TestCase):
         with open(os.path.join(self.folder, "hashes.ini"), "w") as f:
             f.write("[Main]\nnumsections=1\nsection0=Test Game\n"
                     "[Test Game]\nnum=1\nver0=1.0\nhash0=%s\n" % hashlib.md5(KNOWN).hexdigest())
-        xdg = desktop.system_data_without_games(self.folder)
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("XDG_DATA_HOME", "DOOMWADDIR", "DOOMWADPATH", "NO_AT_BRIDGE")}
-        env.update(HOME=os.path.join(self.folder, "home"), XDG_DATA_DIRS=xdg, GTK_A11Y="atspi")
+        env = desktop.places_only_in(self.folder, {k: v for k, v in os.environ.items() if k != "NO_AT_BRIDGE"})
+        env.update(GTK_A11Y="atspi")
         self.proc = subprocess.Popen([CORVANE], cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.app = wait(self.application, what="the program on the accessibility bus")

@@ -15,6 +15,18 @@ def system_data_without_games(folder):
     return xdg
 
 
+def places_only_in(folder, env):
+    """env for a program whose Find games looks only in places made up
+    under folder: the home (folder/home), a system data folder without games,
+    and the system's own IWAD folders (CORVANE_SYSTEM_ROOT), whatever this
+    machine has installed (Debian's freedoom puts its IWADs in
+    /usr/share/games/doom)."""
+    env = {k: v for k, v in env.items() if k not in ("XDG_DATA_HOME", "DOOMWADDIR", "DOOMWADPATH")}
+    env.update(HOME=os.path.join(folder, "home"), XDG_DATA_DIRS=system_data_without_games(folder),
+               CORVANE_SYSTEM_ROOT=os.path.join(folder, "system"))
+    return env
+
+
 def wait_for_end(proc, timeout=15):
     """Waits for the program to end, and ends it when it doesn't."""
     try:

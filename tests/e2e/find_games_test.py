@@ -39,12 +39,8 @@ class FindGamesAsAPlayer(unittest.TestCase):
         os.makedirs(games)
         for name in FILES:
             shutil.copy(os.path.join(REAL, name), games)
-        xdg = desktop.system_data_without_games(self.folder)
         shutil.copy(os.environ["CORVANE_BUNDLED_LIST"], os.path.join(self.folder, "hashes.ini"))
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("XDG_DATA_HOME", "DOOMWADDIR", "DOOMWADPATH")}
-        env["HOME"] = os.path.join(self.folder, "home")
-        env["XDG_DATA_DIRS"] = xdg
+        env = desktop.places_only_in(self.folder, os.environ)
         self.proc = subprocess.Popen([CORVANE], cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 

@@ -148,7 +148,9 @@ protected:
     }
 
     // Made-up places: a home whose XDG data folder holds the games, nothing
-    // else (the system's data folder holds none). The games' folder.
+    // else (the system's data folder holds none, and the system's own places
+    // are under it, whatever this machine has installed: Debian's freedoom
+    // puts IWADs in /usr/share/games/doom). The games' folder.
     wxString HomeForGames()
     {
         const wxString home = Path("home");
@@ -158,6 +160,7 @@ protected:
         SetEnvironment("HOME", home);
         SetEnvironment("XDG_DATA_HOME", "");
         SetEnvironment("XDG_DATA_DIRS", Path("nothing"));
+        SetEnvironment("CORVANE_SYSTEM_ROOT", Path("nothing"));
         SetEnvironment("DOOMWADDIR", "");
         SetEnvironment("DOOMWADPATH", "");
         return doom;
@@ -572,10 +575,13 @@ TEST_F(GameFiles, WhatCantBeReadInAPlaceSaysWhichPlace)
     WaitUntilIdle(window);
     std::vector<std::string> rows = Rows(window, {0, 3, 5});
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, (std::vector<std::string>{"Known | known.wad | XDG data home",
-                                              "Unreadable | loop | XDG data home"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "Known | known.wad | your games folder (~/.local/share/games/doom)",
+                        "Unreadable | loop | your games folder (~/.local/share/games/doom)"}));
     Select(window, {ItemOf(window, "loop")});
-    EXPECT_NE(window->DetailsText().Find("Found in: XDG data home"), wxNOT_FOUND) << window->DetailsText();
+    EXPECT_NE(window->DetailsText().Find("Found in: your games folder (~/.local/share/games/doom)"),
+              wxNOT_FOUND)
+        << window->DetailsText();
 }
 
 TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
@@ -586,8 +592,14 @@ TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
     dlgGameFiles* window = Window();
     ASSERT_NE(window, nullptr);
     WaitUntilIdle(window);
-    EXPECT_EQ(Rows(window, {0, 3, 5}), std::vector<std::string>{"Known | known.wad | XDG data home"});
+    // The place in a player's words, the folder beside it, the home as ~:
+    // in the table and in the details alike.
+    EXPECT_EQ(Rows(window, {0, 3, 5}),
+              std::vector<std::string>{"Known | known.wad | your games folder (~/.local/share/games/doom)"});
     EXPECT_EQ(window->StateText(), "1 file: 1 known release");
+    Select(window, {ItemOf(window, "known.wad")});
+    EXPECT_TRUE(window->DetailsText().EndsWith("\nFound in: your games folder (~/.local/share/games/doom)"))
+        << window->DetailsText();
 
     // Nothing there: the line says where it looked.
     ASSERT_TRUE(wxRemoveFile(doom + "/known.wad"));
@@ -615,8 +627,11 @@ TEST_F(GameFiles, FindGamesSearchesTheStandardPlaces)
             places->HandleWindowEvent(click);
         },
         ExpectPlaces(&looked, &missing));
-    EXPECT_EQ(looked, doom + " (XDG data home)\n");
-    EXPECT_TRUE(missing.Contains(Path("nothing") + "/games/doom (XDG data dir)\n")) << missing;
+    EXPECT_EQ(looked, "your games folder (~/.local/share/games/doom)\n");
+    EXPECT_TRUE(missing.Contains("installed for all users (" + Path("nothing") + "/games/doom)\n"))
+        << missing;
+    EXPECT_TRUE(missing.Contains("installed by a package (" + Path("nothing") + "/usr/share/games/doom)\n"))
+        << missing;
 }
 
 // Find games pressed again while its search runs finds nothing more to do:

@@ -22,8 +22,8 @@
 namespace
 {
 
-// The places of Steam libraries as the game-files window shows them, "folder
-// (why)": those of one game in each library, or of all the others.
+// The places of Steam libraries as the game-files window shows them, "label
+// (folder)": those of one game in each library, or of all the others.
 std::vector<wxString> SteamPlaces(size_t libraries, bool firstGame)
 {
     const char* const games[] = {"Ultimate Doom/base",
@@ -40,8 +40,8 @@ std::vector<wxString> SteamPlaces(size_t libraries, bool firstGame)
     {
         const wxString library = wxString::Format("/media/collector/disk %zu/SteamLibrary", n);
         for (size_t g = firstGame ? 0 : 1; g < (firstGame ? 1 : std::size(games)); ++g)
-            places.push_back(library + "/steamapps/common/" + games[g] + " (Steam library " + library + ": " +
-                             games[g] + ")");
+            places.push_back("Steam library: " + wxString(games[g]).BeforeFirst('/') + " (" + library +
+                             "/steamapps/common/" + games[g] + ")");
     }
     return places;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack and checks it with dpkg-deb: its name,
 # its fields with the dependencies that dpkg-shlibdeps computed, its files, the
-# menu entry it carries, and that apt can install it (a simulation: nothing is
-# installed).
+# menu entry it carries, its changelog and manual pages, what lintian says of
+# it (no error or warning but those its overrides explain), and that apt can
+# install it (a simulation: nothing is installed).
 #   check_deb.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 build=$1 source=$2 version=$3
@@ -30,7 +31,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = corvane ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version-1" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
-[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[ "$(field Section)" = utils ] || fail "Section: $(field Section)"
 [ "$(field Homepage)" = https://corvane.example/ ] || fail "Homepage: $(field Homepage)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 # Computed from the program's libraries, with versions.
@@ -46,13 +47,16 @@ sort >"$work/expected" <<EOF
 -rwxr-xr-x ./usr/bin/corvane-identify
 -rw-r--r-- ./usr/share/applications/$id.desktop
 -rw-r--r-- ./usr/share/corvane/hashes.ini
+-rw-r--r-- ./usr/share/doc/corvane/changelog.Debian.gz
 -rw-r--r-- ./usr/share/doc/corvane/copyright
 -rw-r--r-- ./usr/share/icons/hicolor/128x128/apps/$id.png
 -rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/$id.png
 -rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/$id.png
 -rw-r--r-- ./usr/share/icons/hicolor/48x48/apps/$id.png
 -rw-r--r-- ./usr/share/icons/hicolor/64x64/apps/$id.png
+-rw-r--r-- ./usr/share/lintian/overrides/corvane
 -rw-r--r-- ./usr/share/man/man1/corvane-identify.1.gz
+-rw-r--r-- ./usr/share/man/man1/corvane.1.gz
 -rw-r--r-- ./usr/share/metainfo/$id.metainfo.xml
 EOF
 diff -u "$work/expected" "$work/files" >"$work/diff" || fail "files in the package differ: $(cat "$work/diff")"
@@ -72,9 +76,23 @@ grep -qx "Path=/usr/share/corvane" "$entry" || fail "the package's entry: $(grep
 grep -qx "Exec=/usr/bin/corvane" "$entry" || fail "the package's entry: $(grep '^Exec=' "$entry")"
 file "$work/root/usr/bin/corvane" | grep -q ", stripped" || fail "the program is not stripped"
 file "$work/root/usr/bin/corvane-identify" | grep -q ", stripped" || fail "corvane-identify is not stripped"
-# The manual page renders without warnings.
-man_warnings=$(zcat "$work/root/usr/share/man/man1/corvane-identify.1.gz" | groff -man -ww -z -Tutf8 2>&1)
-[ -z "$man_warnings" ] || fail "the manual page has warnings: $man_warnings"
+# The manual pages render without warnings.
+for page in corvane corvane-identify; do
+  man_warnings=$(zcat "$work/root/usr/share/man/man1/$page.1.gz" | groff -man -ww -z -Tutf8 2>&1)
+  [ -z "$man_warnings" ] || fail "the manual page of $page has warnings: $man_warnings"
+done
+# The changelog's latest entry is this package's.
+changelog=$work/root/usr/share/doc/corvane/changelog.Debian.gz
+logged=$(zcat "$changelog" | dpkg-parsechangelog -l - -S Version 2>&1) || logged="unreadable: $logged"
+[ "$logged" = "$version-1" ] || fail "changelog.Debian.gz: latest version $logged, the package's $version-1"
+
+# Debian's checker: every error and warning is fixed or explained in the
+# package's overrides (usr/share/lintian/overrides/corvane), which it reads.
+if ! command -v lintian >/dev/null; then
+  fail "lintian is not installed (scripts/deps.sh test installs it)"
+elif ! lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
+  fail "lintian: $(grep -v '^running with root privileges' "$work/lintian.log")"
+fi
 # From any folder the tool finds the list installed beside it (a file that is
 # no WAD gives 1; no list would give 2).
 status=0

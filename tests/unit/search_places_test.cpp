@@ -426,7 +426,7 @@ std::vector<std::pair<std::string, std::string>> Listed(const std::vector<Search
 {
     std::vector<std::pair<std::string, std::string>> listed;
     for (const SearchPlace& place : places)
-        listed.emplace_back(Utf8(place.folder), place.why.utf8_string());
+        listed.emplace_back(Utf8(place.folder), place.label.utf8_string());
     return listed;
 }
 
@@ -520,43 +520,41 @@ struct XdgCase
     std::vector<std::pair<std::string, std::string>> first;
 };
 
-const char* const DataHome = "XDG data home";
-const char* const DataDir = "XDG data dir";
+const char* const GamesFolder = "your games folder";
+const char* const ByPackage = "installed by a package";
+const char* const ForAllUsers = "installed for all users";
 
 const XdgCase XdgCases[] = {
     {"unset: the defaults",
      {},
-     {{"/home/u/.local/share/games/doom", DataHome},
-      {"/home/u/.local/share/doom", DataHome},
-      {"/usr/local/share/games/doom", DataDir},
-      {"/usr/share/games/doom", DataDir},
-      {"/usr/local/share/doom", DataDir},
-      {"/usr/share/doom", DataDir},
-      {"/usr/local/share/games/doom3bfg/base/wads", DataDir},
-      {"/usr/share/games/doom3bfg/base/wads", DataDir},
-      {"/home/u/.config/gzdoom", "GZDoom config"}}},
+     {{"/home/u/.local/share/games/doom", GamesFolder},
+      {"/home/u/.local/share/doom", GamesFolder},
+      {"/usr/local/share/games/doom", ForAllUsers},
+      {"/usr/share/games/doom", ByPackage},
+      {"/usr/local/share/doom", ForAllUsers},
+      {"/usr/share/doom", ByPackage},
+      {"/usr/local/share/games/doom3bfg/base/wads", ForAllUsers},
+      {"/usr/share/games/doom3bfg/base/wads", ByPackage},
+      {"/home/u/.config/gzdoom", "GZDoom's folder"}}},
     {"set: relative and empty entries ignored; the distributions' folders still follow",
-     {{"XDG_DATA_HOME", "/xdg/home/"}, {"XDG_DATA_DIRS", "/one:relative/two::/three/"}},
-     {{"/xdg/home/games/doom", DataHome},
-      {"/xdg/home/doom", DataHome},
-      {"/one/games/doom", DataDir},
-      {"/three/games/doom", DataDir},
-      {"/one/doom", DataDir},
-      {"/three/doom", DataDir},
-      {"/one/games/doom3bfg/base/wads", DataDir},
-      {"/three/games/doom3bfg/base/wads", DataDir},
-      {"/usr/share/games/doom", "game-data-packager"},
-      {"/usr/local/share/games/doom", "system data folder"},
-      {"/usr/share/doom", "system data folder"},
-      {"/usr/local/share/doom", "system data folder"},
-      {"/usr/share/games/doom3bfg/base/wads", "system data folder"},
-      {"/home/u/.config/gzdoom", "GZDoom config"}}},
+     {{"XDG_DATA_HOME", "/xdg/home/"}, {"XDG_DATA_DIRS", "/one:relative/two::/usr/share/"}},
+     {{"/xdg/home/games/doom", GamesFolder},
+      {"/xdg/home/doom", GamesFolder},
+      {"/one/games/doom", ForAllUsers},
+      {"/usr/share/games/doom", ByPackage},
+      {"/one/doom", ForAllUsers},
+      {"/usr/share/doom", ByPackage},
+      {"/one/games/doom3bfg/base/wads", ForAllUsers},
+      {"/usr/share/games/doom3bfg/base/wads", ByPackage},
+      {"/usr/local/share/games/doom", ForAllUsers},
+      {"/usr/local/share/doom", ForAllUsers},
+      {"/home/u/.config/gzdoom", "GZDoom's folder"}}},
     {"only relative values: the defaults",
      {{"XDG_DATA_HOME", "relative"}, {"XDG_DATA_DIRS", "a:b"}},
-     {{"/home/u/.local/share/games/doom", DataHome},
-      {"/home/u/.local/share/doom", DataHome},
-      {"/usr/local/share/games/doom", DataDir},
-      {"/usr/share/games/doom", DataDir}}},
+     {{"/home/u/.local/share/games/doom", GamesFolder},
+      {"/home/u/.local/share/doom", GamesFolder},
+      {"/usr/local/share/games/doom", ForAllUsers},
+      {"/usr/share/games/doom", ByPackage}}},
 };
 
 // Failures name the case rather than dump its bytes.
@@ -576,6 +574,68 @@ TEST_P(XdgPlaces, ComeFirstOnUnixWhenNoDoomVariableIsSet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, XdgPlaces, testing::ValuesIn(XdgCases), NameOf<XdgCase>);
+
+// Each place with its folder beside it, as the window and corvane-identify
+// show it: the home as ~ (only where a folder is in it), every other folder
+// whole.
+TEST(SearchPlaces, AreShownInAPlayersWordsWithTheFolderBeside)
+{
+    const std::vector<SearchPlace> places =
+        StandardSearchPlaces(Environment(Platform::Unix, "/home/u/",
+                                         {{"DOOMWADDIR", "/home/u"},
+                                          {"DOOMWADPATH", "/home/user2/wads:/home/u/wads"},
+                                          {"XDG_DATA_DIRS", "/opt/share:/usr/share"}}));
+    const std::pair<const char*, const char*> expected[] = {
+        {"/home/u", "DOOMWADDIR (~)"},
+        {"/home/user2/wads", "DOOMWADPATH (/home/user2/wads)"},
+        {"/home/u/wads", "DOOMWADPATH (~/wads)"},
+        {"/home/u/.local/share/games/doom", "your games folder (~/.local/share/games/doom)"},
+        {"/opt/share/games/doom", "installed for all users (/opt/share/games/doom)"},
+        {"/usr/share/games/doom", "installed by a package (/usr/share/games/doom)"},
+        {"/usr/local/share/doom", "installed for all users (/usr/local/share/doom)"},
+        {"/home/u/.config/gzdoom", "GZDoom's folder (~/.config/gzdoom)"},
+        {"/home/u/.var/app/io.github.fabiangreffrath.Doom/data/wads",
+         "Crispy Doom (Flatpak) (~/.var/app/io.github.fabiangreffrath.Doom/data/wads)"},
+        {"/home/u/.var/app/com.doomretro.DOOM-Retro/.config/doomretro",
+         "DOOM Retro (Flatpak) (~/.var/app/com.doomretro.DOOM-Retro/.config/doomretro)"},
+        {"/home/u/.steam/steam/steamapps/common/Ultimate Doom/base",
+         "Steam library: Ultimate Doom (~/.steam/steam/steamapps/common/Ultimate Doom/base)"},
+    };
+    for (const auto& place : expected)
+    {
+        const SearchPlace* found = Find(places, place.first);
+        ASSERT_NE(found, nullptr) << place.first;
+        EXPECT_EQ(found->shown.utf8_string(), place.second);
+        EXPECT_TRUE(found->shown.StartsWith(found->label + " (")) << found->shown;
+    }
+}
+
+// The tests' made-up system: the system's own places move under the root
+// given, and nothing else does; labels stay.
+TEST(SearchPlaces, TheSystemRootHoldsTheSystemsOwnPlacesOnly)
+{
+    SearchEnvironment env = Environment(Platform::Unix, "/home/u", {{"DOOMWADDIR", "/wads"}});
+    env.systemRoot = Native("/made-up/");
+    const std::vector<SearchPlace> places = StandardSearchPlaces(env);
+    ExpectNoDuplicates(places, Platform::Unix);
+    for (const SearchPlace& place : places)
+    {
+        const std::string folder = Utf8(place.folder);
+        EXPECT_TRUE(StartsWith(folder, "/made-up/usr/") || StartsWith(folder, "/home/u/") ||
+                    folder == "/wads")
+            << folder;
+    }
+    const SearchPlace* packaged = Find(places, "/made-up/usr/share/games/doom");
+    ASSERT_NE(packaged, nullptr);
+    EXPECT_EQ(packaged->shown.utf8_string(), "installed by a package (/made-up/usr/share/games/doom)");
+    const SearchPlace* local = Find(places, "/made-up/usr/local/share/doom");
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->label.utf8_string(), ForAllUsers);
+
+    // XDG_DATA_DIRS, once set, is the player's: not moved.
+    env.variables["XDG_DATA_DIRS"] = Native("/usr/share");
+    EXPECT_NE(Find(StandardSearchPlaces(env), "/usr/share/games/doom"), nullptr);
+}
 
 TEST(SearchPlaces, UnixListsFlatpakAndSteamUnderHomeAndNothingOfWindows)
 {
@@ -599,14 +659,14 @@ TEST(SearchPlaces, UnixListsFlatpakAndSteamUnderHomeAndNothingOfWindows)
     for (const SearchPlace& place : places)
     {
         EXPECT_TRUE(StartsWith(Utf8(place.folder), "/")) << place.folder;
-        EXPECT_FALSE(place.why.StartsWith("GOG")) << place.why;
+        EXPECT_FALSE(place.label.StartsWith("GOG")) << place.label;
     }
 
     // Without a home, nothing is made up from an empty one.
     for (const SearchPlace& place : StandardSearchPlaces(Environment(Platform::Unix, "")))
     {
         EXPECT_FALSE(StartsWith(Utf8(place.folder), "/.")) << place.folder;
-        EXPECT_FALSE(place.why.StartsWith("Steam")) << place.folder;
+        EXPECT_FALSE(place.label.StartsWith("Steam")) << place.folder;
     }
 }
 
@@ -622,9 +682,10 @@ std::set<std::string> SteamGameFolders(const std::vector<SearchPlace>& places, c
         if (folder.compare(0, prefix.size(), prefix) != 0)
             continue;
         const std::string relative = folder.substr(prefix.size());
-        EXPECT_EQ(place.why.utf8_string(), "Steam library " + library + ": " + relative);
         // Shown beside the folder, the label leaves out the library and the subfolder.
         EXPECT_EQ(place.label.utf8_string(), "Steam library: " + relative.substr(0, relative.find('/')));
+        EXPECT_TRUE(place.shown.EndsWith("/steamapps/common/" + wxString::FromUTF8(relative) + ")"))
+            << place.shown;
         found.insert(relative);
     }
     return found;
@@ -760,33 +821,36 @@ TEST(SearchPlaces, WindowsPlacesComeFromTheRegistry)
     ExpectNoDuplicates(places, Platform::Windows);
 
     const std::pair<const char*, const char*> expected[] = {
-        {"d:\\games\\steam\\steamapps\\common\\Ultimate Doom\\base",
-         "Steam library d:\\games\\steam: Ultimate Doom\\base"},
+        {"d:\\games\\steam\\steamapps\\common\\Ultimate Doom\\base", "Steam library: Ultimate Doom"},
         {"d:\\games\\steam\\steamapps\\common\\Heretic + Hexen\\dos\\base\\hexen",
-         "Steam library d:\\games\\steam: Heretic + Hexen\\dos\\base\\hexen"},
-        {"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Doom 2\\base",
-         "Steam library C:\\Program Files (x86)\\Steam: Doom 2\\base"},
-        {"E:\\SteamLibrary\\steamapps\\common\\Final Doom\\base", "Steam app 2290: base"},
-        {"C:\\GOG Games\\DOOM II\\doom2", "GOG 1435848814: doom2"},
-        {"C:\\GOG Games\\DOOM II\\master\\wads", "GOG 1435848814: master\\wads"},
-        {"C:\\GOG Games\\DOOM", "GOG 1435827232"},
+         "Steam library: Heretic + Hexen"},
+        {"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Doom 2\\base", "Steam library: Doom 2"},
+        // From Steam's uninstall entry: the folder's name, as the library shows it.
+        {"E:\\SteamLibrary\\steamapps\\common\\Final Doom\\base", "Steam library: Final Doom"},
+        {"C:\\GOG Games\\DOOM II\\doom2", "GOG: Doom II + Master Levels"},
+        {"C:\\GOG Games\\DOOM II\\master\\wads", "GOG: Doom II + Master Levels"},
+        {"C:\\GOG Games\\DOOM", "GOG: The Ultimate Doom"},
         {"C:\\Bethesda.net Launcher\\games\\DOOM_II_Classic_2019\\rerelease\\DOOM II_Data\\StreamingAssets",
-         "Bethesda.net: games\\DOOM_II_Classic_2019\\rerelease\\DOOM II_Data\\StreamingAssets"},
-        {"C:\\Program Files\\DOOM Collector's Edition\\Doom2", "Doom Collector's Edition: Doom2"},
-        {"C:\\DOOM2", "Doom II for Windows 95"},
+         "Bethesda.net: DOOM II"},
+        {"C:\\Program Files\\DOOM Collector's Edition\\Doom2", "CD release: Doom Collector's Edition"},
+        {"C:\\DOOM2", "CD release: Doom II for Windows 95"},
     };
     for (const auto& place : expected)
     {
         const SearchPlace* found = Find(places, place.first);
         ASSERT_NE(found, nullptr) << place.first;
-        EXPECT_EQ(found->why.utf8_string(), place.second);
+        EXPECT_EQ(found->label.utf8_string(), place.second);
     }
     for (const SearchPlace& place : places)
     {
-        EXPECT_FALSE(place.why.StartsWith("Final Doom for Windows 95")) << place.folder;
+        EXPECT_FALSE(place.label.EndsWith("Final Doom for Windows 95")) << place.folder;
         EXPECT_FALSE(StartsWith(Utf8(place.folder), "/")) << place.folder;
         EXPECT_EQ(Utf8(place.folder).find('/'), std::string::npos) << place.folder;
-        EXPECT_FALSE(place.why.StartsWith("XDG")) << place.folder;
+        EXPECT_TRUE(place.label.StartsWith("Steam library: ") || place.label.StartsWith("GOG: ") ||
+                    place.label.StartsWith("Bethesda.net: ") || place.label.StartsWith("CD release: "))
+            << place.label;
+        // The folder whole beside it, its backslashes single: no home as ~ on Windows.
+        EXPECT_EQ(place.shown.utf8_string(), place.label.utf8_string() + " (" + Utf8(place.folder) + ")");
     }
 }
 
@@ -797,7 +861,11 @@ TEST(SearchPlaces, WindowsWithoutRegistryStillHasSteamsDefaultFolder)
     EXPECT_NE(Find(places, "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Ultimate Doom\\base"),
               nullptr);
     for (const SearchPlace& place : places)
-        EXPECT_TRUE(place.why.StartsWith("Steam library C:\\Program Files (x86)\\Steam: ")) << place.why;
+    {
+        EXPECT_TRUE(place.label.StartsWith("Steam library: ")) << place.label;
+        EXPECT_TRUE(place.shown.Contains(" (C:\\Program Files (x86)\\Steam\\steamapps\\common\\"))
+            << place.shown;
+    }
 }
 
 TEST(SearchPlaces, AnOverfullSteamFileGivesTheLimitAndANote)
@@ -865,7 +933,8 @@ struct NameCase
 
 const NameCase NameCases[] = {
     {"UTF-8", "jos\xC3\xA9 \xD0\x96", "jos\xC3\xA9 \xD0\x96", false},
-    {"Latin-1, which isn't UTF-8", "jos\xE9", "jos\xEF\xBF\xBD", true},
+    // As corvane-identify shows the byte in a path.
+    {"Latin-1, which isn't UTF-8", "jos\xE9", "jos\\xe9", true},
 };
 
 // Failures name the case rather than dump its bytes.
@@ -885,8 +954,8 @@ protected:
 };
 
 // The home, the variables, and the library and folder names in Steam's
-// files: each place is the name's bytes; only why it is searched shows the
-// name as text.
+// files: each place is the name's bytes; only what is shown has the name as
+// text.
 TEST_P(NamesNotAscii, ArePlacesByteForByte)
 {
     const NameCase& c = GetParam();
@@ -908,25 +977,26 @@ TEST_P(NamesNotAscii, ArePlacesByteForByte)
                                           {"DOOMWADPATH", "/ascii/a:/" + c.bytes + "/wads:/ascii/b"},
                                           {"XDG_DATA_HOME", "/" + c.bytes + "/xdg"}}));
     ExpectNoDuplicates(places, Platform::Unix);
-    const std::string shownHome = dir.Path(c.shown);
     const std::pair<std::string, std::string> expected[] = {
-        {home + "/waddir", "DOOMWADDIR"},
-        {"/ascii/a", "DOOMWADPATH"},
-        {"/" + c.bytes + "/wads", "DOOMWADPATH"},
-        {"/ascii/b", "DOOMWADPATH"},
-        {"/" + c.bytes + "/xdg/games/doom", "XDG data home"},
-        {home + "/.config/gzdoom", "GZDoom config"},
-        {home + "/.var/app/org.zdoom.GZDoom/.config/gzdoom", "Flatpak org.zdoom.GZDoom"},
+        {home + "/waddir", "DOOMWADDIR (~/waddir)"},
+        {"/ascii/a", "DOOMWADPATH (/ascii/a)"},
+        {"/" + c.bytes + "/wads", "DOOMWADPATH (/" + c.shown + "/wads)"},
+        {"/ascii/b", "DOOMWADPATH (/ascii/b)"},
+        {"/" + c.bytes + "/xdg/games/doom", "your games folder (/" + c.shown + "/xdg/games/doom)"},
+        {home + "/.config/gzdoom", "GZDoom's folder (~/.config/gzdoom)"},
+        {home + "/.var/app/org.zdoom.GZDoom/.config/gzdoom",
+         "GZDoom (Flatpak) (~/.var/app/org.zdoom.GZDoom/.config/gzdoom)"},
         {home + "/.local/share/Steam/steamapps/common/Ultimate Doom/base",
-         "Steam library " + shownHome + "/.local/share/Steam: Ultimate Doom/base"},
+         "Steam library: Ultimate Doom (~/.local/share/Steam/steamapps/common/Ultimate Doom/base)"},
         {library + "/steamapps/common/Doom " + c.bytes + "/base",
-         "Steam library " + dir.Path("lib " + c.shown) + ": Doom " + c.shown + "/base"},
+         "Steam library: Doom " + c.shown + " (" + dir.Path("lib " + c.shown) + "/steamapps/common/Doom " +
+             c.shown + "/base)"},
     };
     for (const auto& place : expected)
     {
         const SearchPlace* found = Find(places, place.first);
         ASSERT_NE(found, nullptr) << place.second;
-        EXPECT_EQ(found->why.utf8_string(), place.second);
+        EXPECT_EQ(found->shown.utf8_string(), place.second);
     }
     EXPECT_EQ(Utf8(places.front().folder), home + "/waddir");
 }
