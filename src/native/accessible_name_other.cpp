@@ -30,7 +30,12 @@ private:
 
 void SetAccessibleName(wxWindow* control, const wxString& name)
 {
-    if (control)
+    if (!control)
+        return;
+    // A control the toolkit draws itself (the table) answers for itself, its
+    // rows too, and gives its window's name; a system control is given one.
+    control->SetName(name);
+    if (!control->GetOrCreateAccessible())
         control->SetAccessible(new NamedAccessible(control, name));
 }
 
