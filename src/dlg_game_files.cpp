@@ -560,14 +560,16 @@ std::vector<size_t> dlgGameFiles::SelectedRows() const
 // Selects the rows (and makes current the one given) where they are shown now.
 void dlgGameFiles::Select(const std::vector<size_t>& rows, size_t current)
 {
+    const bool hasCurrent = current < m_model->Rows().size();
     std::vector<size_t> all = rows;
-    all.push_back(current);
+    if (hasCurrent)
+        all.push_back(current);
     const std::vector<unsigned> shown = m_model->ShownAt(all);
     wxDataViewItemArray items;
-    for (size_t i = 0; i + 1 < shown.size(); ++i)
+    for (size_t i = 0; i < rows.size(); ++i)
         items.push_back(m_model->GetItem(shown[i]));
     m_table->SetSelections(items);
-    if (current < m_model->Rows().size())
+    if (hasCurrent)
     {
         m_table->SetCurrentItem(m_model->GetItem(shown.back()));
         m_table->EnsureVisible(m_model->GetItem(shown.back()));

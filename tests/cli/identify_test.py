@@ -724,7 +724,10 @@ class Identify(unittest.TestCase):
         hook = os.environ.get("CORVANE_VANISH_ON_OPEN", "")
         if not os.path.exists(hook):
             self.skipTest("the preloaded hook isn't built")
-        env = {"LD_PRELOAD": hook}
+        # A sanitizer build wants its runtime first of all libraries; the hook
+        # only wraps open(), which the runtime leaves alone.
+        env = {"LD_PRELOAD": hook,
+               "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
 
         def scene():
             self.write("tree/doom.wad", DOOM)

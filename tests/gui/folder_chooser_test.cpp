@@ -43,15 +43,23 @@ const std::string kHome = []
 
 // Every file under the folder, with its size and time of change. (Folders
 // aren't counted: in a home without them GTK makes the standard ones, empty,
-// as soon as the chooser opens; a player's home has them all.)
+// as soon as the chooser opens; a player's home has them all. Nor is what the
+// desktop's services keep there: the accessibility bus's sockets, and the
+// address D-Bus writes in .dbus when it starts a session bus of its own.)
 std::map<std::string, std::string> Files(const wxString& folder)
 {
     namespace fs = std::filesystem;
     std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.utf8_string()))
-        if (!entry.is_directory())
-            files[entry.path().string()] = std::to_string(entry.file_size()) + " bytes, changed at " +
-                                           std::to_string(entry.last_write_time().time_since_epoch().count());
+    for (auto entry = fs::recursive_directory_iterator(folder.utf8_string()); entry != fs::end(entry);
+         ++entry)
+    {
+        if (entry->is_directory() && entry->path().filename() == ".dbus")
+            entry.disable_recursion_pending();
+        else if (entry->is_regular_file())
+            files[entry->path().string()] =
+                std::to_string(entry->file_size()) + " bytes, changed at " +
+                std::to_string(entry->last_write_time().time_since_epoch().count());
+    }
     return files;
 }
 
