@@ -13,6 +13,8 @@ struct DigestMatch
     wxString name;
     wxString version;
     wxString forGame; // the game an add-on is loaded with; empty for a game of its own
+    VersionRole role{};
+    wxString note{};
 };
 
 // Every version whose hash equals the digest (case ignored), in table order:
