@@ -538,8 +538,7 @@ void dlgGameFiles::UpdateButtons()
     m_copy->Enable(m_model->GetCount() > 0);
     const bool one = selected.size() == 1;
     const Verdict verdict = one ? m_model->Rows()[selected.front()].verdict : Verdict::Known;
-    m_copyDetails->Enable(one && verdict != Verdict::Known && verdict != Verdict::AddOn &&
-                          verdict != Verdict::Unreadable);
+    m_copyDetails->Enable(one && verdict != Verdict::Unreadable);
 }
 
 // The rows selected, in the order shown.
@@ -597,7 +596,11 @@ void dlgGameFiles::ShowDetails()
         text += "Can't be read: " + ShownText(wxString::FromUTF8(DescribeResult(r))) + "\n";
     else if (r.id.status == Identification::Known)
         for (const DigestMatch& match : r.id.matches)
+        {
             text += "Known release: " + ShownText(DescribeMatch(match)) + "\n";
+            if (!match.note.empty())
+                text += "Note: " + ShownText(match.note) + "\n";
+        }
     else
     {
         text += "This IWAD is NOT valid!\n";
@@ -707,8 +710,10 @@ void dlgGameFiles::CopyRows()
     VerdictCounts counts;
     for (size_t row : rows)
     {
-        text += ResultLine(m_model->Rows()[row].result);
-        counts.Add(m_model->Rows()[row].verdict);
+        // As a terminal shows them: the notes under their file's line.
+        const FileResult& result = m_model->Rows()[row].result;
+        text += ResultLine(result) + NoteLines(result);
+        counts.Add(m_model->Rows()[row].verdict, HasNoteToRead(result));
     }
     text += counts.Summary() + "\n";
     PutOnClipboard(wxString::FromUTF8(text));
@@ -721,11 +726,13 @@ void dlgGameFiles::CopyDetails()
         return;
     const GameFilesModel::Row& row = m_model->Rows()[selected.front()];
     const FileResult& r = row.result;
-    if (row.verdict == Verdict::Unreadable || r.id.status == Identification::Known)
+    if (row.verdict == Verdict::Unreadable)
         return;
     ReportInput report;
     report.path = ToWx(r.path);
     report.md5 = r.id.digests.md5;
+    if (r.id.status == Identification::Known)
+        report.matches = r.id.matches;
     report.facts = r.id.facts;
     report.diagnosis = r.id.diagnosis;
     // Taken now, as the check's box takes them, with the event loop running.

@@ -214,7 +214,7 @@ int main(int argc, char** argv)
                   });
 
     const bool colour = Escapes(stdout) && !std::getenv("NO_COLOR");
-    Output output(stdout, options.format, colour);
+    Output output(stdout, options.format, colour, Escapes(stdout));
     Progress progress(entries.size(), Escapes(stderr));
     output.Begin();
     bool unknown = false;

@@ -93,6 +93,11 @@ std::vector<DigestMatch> DigestIndex::Find(const wxString& digest) const
     return matches;
 }
 
+bool NeedsALook(const DigestMatch& match)
+{
+    return !match.note.empty() && match.role != VersionRole::Reference;
+}
+
 wxString DescribeMatch(const DigestMatch& match)
 {
     const wxString release = match.name + " " + match.version;

@@ -49,6 +49,10 @@ private:
     uint64_t m_largestSize = 0;
 };
 
+// Whether the match carries a note the player should read: one about a
+// version that isn't the reference copy (that one's note only confirms it).
+bool NeedsALook(const DigestMatch& match);
+
 // "Doom II 1.9"; an add-on says what it needs: "No Rest for the Living BFG
 // Edition (add-on for Doom II)".
 wxString DescribeMatch(const DigestMatch& match);
