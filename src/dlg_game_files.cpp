@@ -122,6 +122,9 @@ dlgGameFiles::dlgGameFiles(wxWindow* parent, const std::vector<GameEntry>& games
     m_places = new wxButton(panel, wxID_ANY, L"&Places looked in\u2026");
     stateLine->Add(m_places, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(stateLine, 0, wxEXPAND | wxALL, FromDIP(8));
+    m_copies = new wxStaticText(panel, wxID_ANY, "");
+    m_copies->Hide(); // no room taken while there is nothing to say
+    top->Add(m_copies, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(8));
 
     // Rows of one height (no wxDV_VARIABLE_LINE_HEIGHT) and columns of set
     // widths: the native table then never measures its rows.
@@ -484,6 +487,11 @@ wxString dlgGameFiles::CellText(unsigned row, int column) const
     return verdict.GetText();
 }
 
+wxString dlgGameFiles::CopiesText() const
+{
+    return m_copies->GetLabelText();
+}
+
 wxString dlgGameFiles::StateText() const
 {
     return m_state->GetLabel();
@@ -516,6 +524,18 @@ void dlgGameFiles::ShowState()
         text = (m_stopped ? "Stopped: " : "") + wxString::FromUTF8(counts.Summary());
     if (m_state->GetLabel() != text)
         m_state->SetLabel(text);
+    // Under it, once the work is done, for each game found in more than one
+    // version the copy for demos and netgames.
+    wxString copies;
+    if (!working)
+        for (const std::string& line : m_model->Copies().Lines(m_games))
+            copies += (copies.empty() ? "" : "\n") + wxString::FromUTF8(line);
+    const bool copiesChanged = m_copies->GetLabelText() != copies;
+    if (copiesChanged)
+    {
+        m_copies->SetLabelText(copies);
+        m_copies->Show(!copies.empty());
+    }
     int done = working ? 0 : 1000;
     if (working && m_listedBytes)
         done = int(std::min<uint64_t>(1000, m_doneBytes * 1000 / m_listedBytes));
@@ -527,7 +547,7 @@ void dlgGameFiles::ShowState()
     // the whole window, the table too.
     const bool gauge = m_gauge->Show(working);
     const bool places = m_places->Show(m_searched && !working);
-    if (gauge || places)
+    if (gauge || places || copiesChanged)
         m_state->GetParent()->Layout();
 }
 

@@ -67,6 +67,7 @@ bool GameFilesModel::Add(FileResult result, const wxString& where, Verdict verdi
     row.texts[ColFolder] = ShownPath(name.GetPath());
     row.texts[ColWhere] = ShownPath(where);
     row.texts[ColSize] = r.opened ? GroupDigits(r.id.facts.size) : wxString();
+    m_copies.Add(r);
     row.result = std::move(result);
     m_counts.Add(verdict, noted);
     m_rows.push_back(std::move(row));

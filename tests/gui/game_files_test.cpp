@@ -514,6 +514,9 @@ TEST_F(GameFilesNotes, RowDetailsSummaryAndCopiesCarryTheNote)
               (std::vector<std::string>{"1666.wad | 1.666 (see note)", "18.wad | 1.8", "19.wad | 1.9",
                                         "cut.wad | WAD (IWAD), damaged or cut short (100 of 288 bytes)"}));
     EXPECT_EQ(window->StateText().utf8_string(), "4 files: 3 known releases, 1 damaged, 1 with a note");
+    // Doom II is here in three versions: under the summary, the copy for demos and netgames.
+    EXPECT_EQ(window->CopiesText().utf8_string(),
+              ("Doom II: for demos and netgames use " + Path("wads/19.wad") + " (1.9)").utf8_string());
 
     // The details give every note, the reference copy's too.
     Select(window, {ItemOf(window, "1666.wad")});
