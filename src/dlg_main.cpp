@@ -109,6 +109,21 @@ void dlgMain::NameForScreenReaders()
                 SetAccessibleName(list, title->GetLabelText());
 }
 
+namespace
+{
+
+// Where the window sits among its sizer's items (the item count when it isn't
+// there): controls added in code go beside the layout's own.
+size_t IndexInSizer(wxSizer& sizer, const wxWindow* window)
+{
+    size_t index = 0;
+    while (index < sizer.GetItemCount() && sizer.GetItem(index)->GetWindow() != window)
+        ++index;
+    return index;
+}
+
+} // namespace
+
 // "Find games..." beside Check: it opens the game-files window on the
 // places where games are installed.
 void dlgMain::AddFindGames()
@@ -117,9 +132,7 @@ void dlgMain::AddFindGames()
     wxSizer* column = check ? check->GetContainingSizer() : nullptr;
     if (!column)
         return;
-    size_t index = 0;
-    while (index < column->GetItemCount() && column->GetItem(index)->GetWindow() != check)
-        ++index;
+    const size_t index = IndexInSizer(*column, check);
     wxSizerItem* item = column->GetItem(index);
     const int flags = item->GetFlag() & ~wxALIGN_CENTER;
     const int border = item->GetBorder();
@@ -149,9 +162,7 @@ void dlgMain::AddNoteLine()
     wxSizer* box = splitter ? splitter->GetContainingSizer() : nullptr;
     if (!box)
         return;
-    size_t index = 0;
-    while (index < box->GetItemCount() && box->GetItem(index)->GetWindow() != splitter)
-        ++index;
+    const size_t index = IndexInSizer(*box, splitter);
     m_stNote = new wxStaticText(splitter->GetParent(), XRCID("wxID_STNOTE"), wxString(), wxDefaultPosition,
                                 wxDefaultSize, 0, "wxID_STNOTE");
     box->Insert(index + 1, m_stNote, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
