@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the bundled hash list, hashes.ini, from the tables known-iwads.tsv
-(the games) and known-addons.tsv (the official add-ons loaded with them).
+(the games) and known-addons.tsv (the official add-ons loaded with them), with
+the notes of version-notes.tsv.
 
 Each table has one row per release file, tab-separated, with a header line
 naming at least the columns game, label, md5 and sources.  "label" is the
@@ -37,6 +38,13 @@ table order; an add-on's group starts with its "for":
 file's size; Corvane uses it to name the nearest known release of a file that
 matches nothing.
 
+"roleN" and "noteN" come from the notes table (columns game, label, md5, role,
+note, sources), one row per release that has something to tell a player: its
+role (one of ROLES below: "reference" is the copy that ports, demos and
+servers expect) and one sentence about what the version means for play.  Its
+game and label repeat those of the release's row, so that the table reads on
+its own and a row that drifts from its release is caught.
+
 Before writing anything the script checks the tables and stops with the table
 and line number of the first fault: every digest must be 32 hexadecimal
 digits and appear once in all the tables; every name and label must read back
@@ -47,11 +55,13 @@ games (the version list shows each label once, ignoring case); a size, where
 given, is a whole number of bytes above zero.  A "for" follows the rules of a
 game name; all rows of a game give the same "for" (so no game is both an
 add-on and a game of its own); and each game it names is a game of the tables
-that is no add-on itself, spelled as there.
+that is no add-on itself, spelled as there.  A note row must name a digest of
+the tables, once, with that release's game and label, a role of ROLES, a
+source, and a note of one line that the INI reader reads back unchanged.
 
     python3 data/make_hashes_ini.py            # rewrite data/hashes.ini
     python3 data/make_hashes_ini.py --check    # fail if data/hashes.ini is stale
-    python3 data/make_hashes_ini.py --table T [--table T2 ...] --output O
+    python3 data/make_hashes_ini.py --table T [--table T2 ...] [--notes N] --output O
 """
 import argparse
 import os
@@ -60,6 +70,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REQUIRED_COLUMNS = ("game", "label", "md5", "sources")
+NOTE_COLUMNS = ("game", "label", "md5", "role", "note", "sources")
+ROLES = ("reference", "edition", "outdated", "re-release", "port", "demo", "pre-release")
 DIGEST = re.compile(r"[0-9a-fA-F]{32}")
 SIZE = re.compile(r"[1-9][0-9]{0,18}")
 # The INI reader unescapes backslashes, strips a leading quote and expands
@@ -117,7 +129,7 @@ def check_name(what, name, place):
         raise place.error(f"{what} {name!r} is a path step")
 
 
-def read_table(path):
+def read_table(path, required=REQUIRED_COLUMNS):
     """Returns [(place, {column: value})] for the rows of the table."""
     with open(path, encoding="utf-8-sig", newline="") as f:  # a BOM is no column name
         lines = f.read().split("\n")
@@ -126,7 +138,7 @@ def read_table(path):
     if not lines:
         raise Place(path, 1).error("no header")
     header = lines[0].rstrip("\r").split("\t")
-    missing = [c for c in REQUIRED_COLUMNS if c not in header]
+    missing = [c for c in required if c not in header]
     if missing:
         raise Place(path, 1).error(f"header lacks the column(s) {', '.join(missing)}")
     rows = []
@@ -144,7 +156,7 @@ def read_table(path):
 class Game:
     def __init__(self, name, needs, place):
         self.name, self.needs, self.place = name, needs, place
-        self.versions = []  # (label, digest, size)
+        self.versions = []  # [label, digest, size, role, note]
 
 
 def build_games(rows):
@@ -182,13 +194,13 @@ def build_games(rows):
             else:
                 was = "a game of its own"
             raise place.error(f"{name} is {was} on {place.other(game.place)}")
-        for other, _, _ in game.versions:
+        for other, *_ in game.versions:
             if other.lower() == label.lower():
                 raise place.error(f"{name} already has the label {other!r}")
         first = spellings.setdefault(label.lower(), (label, place))
         if first[0] != label:
             raise place.error(f"label {label!r} is spelled {first[0]!r} on {place.other(first[1])}")
-        game.versions.append((label, digest, size))
+        game.versions.append([label, digest, size, "", ""])
 
     for game in games.values():
         if not game.needs:
@@ -210,6 +222,35 @@ def build_games(rows):
     return list(games.values())
 
 
+def add_notes(games, rows):
+    """Gives the releases the roles and notes of the rows, checked."""
+    releases = {}  # lower-case digest -> (game, version)
+    for game in games:
+        for version in game.versions:
+            releases[version[1]] = (game, version)
+    noted = {}  # lower-case digest -> place
+    for place, row in rows:
+        digest, role, note = row["md5"], row["role"], row["note"]
+        if not DIGEST.fullmatch(digest):
+            raise place.error(f"digest {digest!r} is not 32 hexadecimal digits")
+        digest = digest.lower()
+        if digest not in releases:
+            raise place.error(f"digest {digest} is no release of the tables")
+        if digest in noted:
+            raise place.error(f"digest {digest} has a note on {place.other(noted[digest])}")
+        noted[digest] = place
+        game, version = releases[digest]
+        if (row["game"], row["label"]) != (game.name, version[0]):
+            raise place.error(
+                f"{row['game']} {row['label']} is {game.name} {version[0]} in the tables")
+        if role not in ROLES:
+            raise place.error(f"role {role!r} is none of {', '.join(ROLES)}")
+        check_text("note", note, BAD_IN_TEXT, place)
+        if not row["sources"].strip():
+            raise place.error(f"no source for the note on {digest}")
+        version[3], version[4] = role, note
+
+
 def render(games):
     out = [HEADER_COMMENT, "[Main]\n", f"numsections={len(games)}\n"]
     out += [f"section{n}={game.name}\n" for n, game in enumerate(games)]
@@ -218,10 +259,12 @@ def render(games):
         if game.needs:
             out.append(f"for={game.needs}\n")
         out.append(f"num={len(game.versions)}\n")
-        for m, (label, digest, size) in enumerate(game.versions):
+        for m, (label, digest, size, role, note) in enumerate(game.versions):
             out += [f"ver{m}={label}\n", f"hash{m}={digest}\n"]
             if size:
                 out.append(f"size{m}={size}\n")
+            if role:
+                out += [f"role{m}={role}\n", f"note{m}={note}\n"]
     return "".join(out)
 
 
@@ -230,17 +273,26 @@ def main():
     parser.add_argument("--table", action="append",
                         help="a table to read (may be given more than once; default: "
                              "known-iwads.tsv, then known-addons.tsv)")
+    parser.add_argument("--notes",
+                        help="the table of roles and notes (default: version-notes.tsv, "
+                             "or none where --table is given)")
     parser.add_argument("--output", default=os.path.join(HERE, "hashes.ini"))
     parser.add_argument("--check", action="store_true",
                         help="write nothing; fail when the output differs from the tables")
     args = parser.parse_args()
     tables = args.table or [os.path.join(HERE, "known-iwads.tsv"),
                             os.path.join(HERE, "known-addons.tsv")]
+    notes = args.notes
+    if notes is None and not args.table:
+        notes = os.path.join(HERE, "version-notes.tsv")
     try:
         rows = []
         for table in tables:
             rows += read_table(table)
-        text = render(build_games(rows))
+        games = build_games(rows)
+        if notes:
+            add_notes(games, read_table(notes, NOTE_COLUMNS))
+        text = render(games)
     except TableError as e:
         print(f"{e.path}: {e}", file=sys.stderr)
         return 1

@@ -122,6 +122,9 @@ dlgGameFiles::dlgGameFiles(wxWindow* parent, const std::vector<GameEntry>& games
     m_places = new wxButton(panel, wxID_ANY, L"&Places looked in\u2026");
     stateLine->Add(m_places, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(stateLine, 0, wxEXPAND | wxALL, FromDIP(8));
+    m_copies = new wxStaticText(panel, wxID_ANY, "");
+    m_copies->Hide(); // no room taken while there is nothing to say
+    top->Add(m_copies, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(8));
 
     // Rows of one height (no wxDV_VARIABLE_LINE_HEIGHT) and columns of set
     // widths: the native table then never measures its rows.
@@ -483,6 +486,11 @@ wxString dlgGameFiles::CellText(unsigned row, int column) const
     return verdict.GetText();
 }
 
+wxString dlgGameFiles::CopiesText() const
+{
+    return m_copies->GetLabelText();
+}
+
 wxString dlgGameFiles::StateText() const
 {
     return m_state->GetLabel();
@@ -515,6 +523,18 @@ void dlgGameFiles::ShowState()
         text = (m_stopped ? "Stopped: " : "") + wxString::FromUTF8(counts.Summary());
     if (m_state->GetLabel() != text)
         m_state->SetLabel(text);
+    // Under it, once the work is done, for each game found in more than one
+    // version the copy for demos and netgames.
+    wxString copies;
+    if (!working)
+        for (const std::string& line : m_model->Copies().Lines(m_games))
+            copies += (copies.empty() ? "" : "\n") + wxString::FromUTF8(line);
+    const bool copiesChanged = m_copies->GetLabelText() != copies;
+    if (copiesChanged)
+    {
+        m_copies->SetLabelText(copies);
+        m_copies->Show(!copies.empty());
+    }
     int done = working ? 0 : 1000;
     if (working && m_listedBytes)
         done = int(std::min<uint64_t>(1000, m_doneBytes * 1000 / m_listedBytes));
@@ -526,7 +546,7 @@ void dlgGameFiles::ShowState()
     // the whole window, the table too.
     const bool gauge = m_gauge->Show(working);
     const bool places = m_places->Show(m_searched && !working);
-    if (gauge || places)
+    if (gauge || places || copiesChanged)
         m_state->GetParent()->Layout();
 }
 
@@ -537,8 +557,7 @@ void dlgGameFiles::UpdateButtons()
     m_copy->Enable(m_model->GetCount() > 0);
     const bool one = selected.size() == 1;
     const Verdict verdict = one ? m_model->Rows()[selected.front()].verdict : Verdict::Known;
-    m_copyDetails->Enable(one && verdict != Verdict::Known && verdict != Verdict::AddOn &&
-                          verdict != Verdict::Unreadable);
+    m_copyDetails->Enable(one && verdict != Verdict::Unreadable);
 }
 
 // The rows selected, in the order shown.
@@ -598,7 +617,11 @@ void dlgGameFiles::ShowDetails()
         text += "Can't be read: " + ShownText(wxString::FromUTF8(DescribeResult(r))) + "\n";
     else if (r.id.status == Identification::Known)
         for (const DigestMatch& match : r.id.matches)
+        {
             text += "Known release: " + ShownText(DescribeMatch(match)) + "\n";
+            if (!match.note.empty())
+                text += "Note: " + ShownText(match.note) + "\n";
+        }
     else
     {
         text += "This IWAD is NOT valid!\n";
@@ -711,8 +734,10 @@ void dlgGameFiles::CopyRows()
     VerdictCounts counts;
     for (size_t row : rows)
     {
-        text += ResultLine(m_model->Rows()[row].result);
-        counts.Add(m_model->Rows()[row].verdict);
+        // As a terminal shows them: the notes under their file's line.
+        const FileResult& result = m_model->Rows()[row].result;
+        text += ResultLine(result) + NoteLines(result);
+        counts.Add(m_model->Rows()[row].verdict, HasNoteToRead(result));
     }
     text += counts.Summary() + "\n";
     PutOnClipboard(wxString::FromUTF8(text));
@@ -725,11 +750,13 @@ void dlgGameFiles::CopyDetails()
         return;
     const GameFilesModel::Row& row = m_model->Rows()[selected.front()];
     const FileResult& r = row.result;
-    if (row.verdict == Verdict::Unreadable || r.id.status == Identification::Known)
+    if (row.verdict == Verdict::Unreadable)
         return;
     ReportInput report;
     report.path = ToWx(r.path);
     report.md5 = r.id.digests.md5;
+    if (r.id.status == Identification::Known)
+        report.matches = r.id.matches;
     report.facts = r.id.facts;
     report.diagnosis = r.id.diagnosis;
     // Taken now, as the check's box takes them, with the event loop running.

@@ -54,6 +54,9 @@ public:
     unsigned RowCount() const;
     wxString CellText(unsigned row, int column) const; // row as shown
     wxString StateText() const;
+    // The copy for demos and netgames of each game found in more than one
+    // version, a line each; empty when there is none to name.
+    wxString CopiesText() const;
     wxString DetailsText() const;
     void CopyRows();
     void CopyDetails();
@@ -115,6 +118,7 @@ private:
     std::function<void(const wxString&)> m_onShow;
 
     wxStaticText* m_state;
+    wxStaticText* m_copies;
     wxGauge* m_gauge;
     wxButton* m_places;
     wxDataViewCtrl* m_table;

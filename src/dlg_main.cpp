@@ -30,6 +30,8 @@
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
+
 #ifndef CORVANE_VERSION
 #error "CORVANE_VERSION is set by the build"
 #endif
@@ -42,7 +44,8 @@ wxEND_EVENT_TABLE()
 // clang-format on
 
 dlgMain::dlgMain(wxWindow* parent)
-    : wxFrame(), m_clGameName(nullptr), m_clVersion(nullptr), m_fpWadFile(nullptr), m_checking(false)
+    : wxFrame(), m_clGameName(nullptr), m_clVersion(nullptr), m_fpWadFile(nullptr), m_stNote(nullptr),
+      m_checking(false)
 {
     wxXmlResource::Get()->LoadFrame(this, parent, "dlgmain");
     SetIcon(wxXmlResource::Get()->LoadIcon("mainicon"));
@@ -58,6 +61,7 @@ dlgMain::dlgMain(wxWindow* parent)
         m_fpWadFile->GetPickerCtrl()->Bind(wxEVT_FILEPICKER_CHANGED, &dlgMain::OnFileChosen, this);
     Bind(wxEVT_CHAR_HOOK, &dlgMain::OnCharHook, this);
     AddFindGames();
+    AddNoteLine();
     NameForScreenReaders();
 
     // Files dropped anywhere on the window. GTK gives a drop to the control
@@ -105,6 +109,21 @@ void dlgMain::NameForScreenReaders()
                 SetAccessibleName(list, title->GetLabelText());
 }
 
+namespace
+{
+
+// Where the window sits among its sizer's items (the item count when it isn't
+// there): controls added in code go beside the layout's own.
+size_t IndexInSizer(wxSizer& sizer, const wxWindow* window)
+{
+    size_t index = 0;
+    while (index < sizer.GetItemCount() && sizer.GetItem(index)->GetWindow() != window)
+        ++index;
+    return index;
+}
+
+} // namespace
+
 // "Find games..." beside Check: it opens the game-files window on the
 // places where games are installed.
 void dlgMain::AddFindGames()
@@ -113,9 +132,7 @@ void dlgMain::AddFindGames()
     wxSizer* column = check ? check->GetContainingSizer() : nullptr;
     if (!column)
         return;
-    size_t index = 0;
-    while (index < column->GetItemCount() && column->GetItem(index)->GetWindow() != check)
-        ++index;
+    const size_t index = IndexInSizer(*column, check);
     wxSizerItem* item = column->GetItem(index);
     const int flags = item->GetFlag() & ~wxALIGN_CENTER;
     const int border = item->GetBorder();
@@ -134,6 +151,34 @@ void dlgMain::AddFindGames()
     if (GetSize() != before)
         Centre();
     find->Bind(wxEVT_BUTTON, &dlgMain::OnFindGames, this);
+}
+
+// A line under the lists for the notes of the release a check ticks ("Doom
+// II 1.666: servers and demos expect 1.9..."): a known file gets no box, so
+// what it means for play goes here. Hidden, and taking no room, while empty.
+void dlgMain::AddNoteLine()
+{
+    wxWindow* splitter = FindWindow("m_splitter1");
+    wxSizer* box = splitter ? splitter->GetContainingSizer() : nullptr;
+    if (!box)
+        return;
+    const size_t index = IndexInSizer(*box, splitter);
+    m_stNote = new wxStaticText(splitter->GetParent(), XRCID("wxID_STNOTE"), wxString(), wxDefaultPosition,
+                                wxDefaultSize, 0, "wxID_STNOTE");
+    box->Insert(index + 1, m_stNote, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    m_stNote->Hide();
+}
+
+void dlgMain::ShowNote(const wxString& text)
+{
+    if (!m_stNote || (text.empty() && !m_stNote->IsShown()))
+        return;
+    m_stNote->SetLabelText(text);
+    if (!text.empty())
+        m_stNote->Wrap(
+            std::max(m_stNote->GetParent()->GetClientSize().GetWidth() - FromDIP(20), FromDIP(200)));
+    m_stNote->Show(!text.empty());
+    Layout();
 }
 
 void dlgMain::OnFindGames(wxCommandEvent& WXUNUSED(event))
@@ -197,6 +242,7 @@ void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
 
     ClearChecks(m_clGameName);
     ClearChecks(m_clVersion);
+    ShowNote(wxString());
 
     const wxString path = m_fpWadFile->GetPath();
     if (!wxFileExists(path))
@@ -234,6 +280,7 @@ void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
     }
 
     bool matched = false;
+    wxString notes;
     for (const DigestMatch& match : FindMatches(m_games, digest))
     {
         const int name = m_clGameName->FindString(ShownText(match.name), false);
@@ -243,10 +290,14 @@ void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
             m_clGameName->Check(name, true);
             m_clVersion->Check(version, true);
             matched = true;
+            if (!match.note.empty())
+                notes += (notes.empty() ? "" : "\n") + ShownText(DescribeMatch(match) + ": " + match.note);
         }
     }
     if (!matched)
         ShowNotValid(path, digest);
+    else
+        ShowNote(notes);
 }
 
 // The verdict, with what the file's own bytes tell about why, and a button

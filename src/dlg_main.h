@@ -11,6 +11,7 @@ class dlgGameFiles;
 class wxCheckListBox;
 class wxFileDirPickerEvent;
 class wxFilePickerCtrl;
+class wxStaticText;
 
 // The main window: built from the layout resource "dlgmain"; owns the hash
 // list and runs the file check.
@@ -30,6 +31,8 @@ public:
 
 private:
     void AddFindGames();
+    void AddNoteLine();
+    void ShowNote(const wxString& text);
     void NameForScreenReaders();
     void OnFindGames(wxCommandEvent& event);
     void OnCheck(wxCommandEvent& event);
@@ -44,6 +47,7 @@ private:
     wxCheckListBox* m_clGameName;
     wxCheckListBox* m_clVersion;
     wxFilePickerCtrl* m_fpWadFile;
+    wxStaticText* m_stNote; // what the checked release means for play; hidden when empty
     std::vector<GameEntry> m_games;
     bool m_checking; // a check is reading its file and yielding to the event loop
     wxWeakRef<dlgGameFiles> m_gameFiles;

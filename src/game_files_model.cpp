@@ -41,6 +41,7 @@ bool GameFilesModel::Add(FileResult result, const wxString& where, Verdict verdi
     row.verdict = verdict;
     row.where = where;
     const FileResult& r = result;
+    const bool noted = HasNoteToRead(r);
     wxString& game = row.texts[ColGame];
     wxString& version = row.texts[ColVersion];
     if (verdict == Verdict::Unreadable)
@@ -51,6 +52,9 @@ bool GameFilesModel::Add(FileResult result, const wxString& where, Verdict verdi
         version = ShownText(Joined(r.id.matches, &DigestMatch::version));
         if (verdict == Verdict::AddOn)
             version += " (add-on for " + ShownText(r.id.matches.front().forGame) + ")";
+        // In words, so that a screen reader says it too.
+        if (noted)
+            version += " (see note)";
     }
     else
     {
@@ -63,8 +67,9 @@ bool GameFilesModel::Add(FileResult result, const wxString& where, Verdict verdi
     row.texts[ColFolder] = ShownPath(name.GetPath());
     row.texts[ColWhere] = where;
     row.texts[ColSize] = r.opened ? GroupDigits(r.id.facts.size) : wxString();
+    m_copies.Add(r);
     row.result = std::move(result);
-    m_counts.Add(verdict);
+    m_counts.Add(verdict, noted);
     m_rows.push_back(std::move(row));
 
     const size_t index = m_rows.size() - 1;

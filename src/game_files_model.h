@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_result.h"
+#include "reference_copies.h"
 
 #include <wx/bmpbndl.h>
 #include <wx/dataview.h>
@@ -51,6 +52,7 @@ public:
     size_t RowAt(unsigned shown) const { return m_order[shown]; }
     std::vector<unsigned> ShownAt(const std::vector<size_t>& rows) const; // where rows are shown
     const VerdictCounts& Counts() const { return m_counts; }
+    const ReferenceCopies& Copies() const { return m_copies; }
 
     // Orders the rows by a column (-1: as judged); ties keep the order judged.
     // The table is told to draw again, and keeps its selection by position:
@@ -71,6 +73,7 @@ private:
     std::vector<size_t> m_order;             // the rows as shown
     std::set<std::filesystem::path> m_paths; // of the rows, so a file comes once
     VerdictCounts m_counts;
+    ReferenceCopies m_copies;
     int m_sortColumn = -1;
     bool m_ascending = true;
 };

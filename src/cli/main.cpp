@@ -7,6 +7,7 @@
 #include "native.h"
 #include "options.h"
 #include "output.h"
+#include "reference_copies.h"
 #include "search_places.h"
 #include "shown_text.h"
 
@@ -212,11 +213,12 @@ int main(int argc, char** argv)
                   });
 
     const bool colour = Escapes(stdout) && !std::getenv("NO_COLOR");
-    Output output(stdout, options.format, colour);
+    Output output(stdout, options.format, colour, Escapes(stdout));
     Progress progress(entries.size(), Escapes(stderr));
     output.Begin();
     bool unknown = false;
     size_t listed = 0;
+    ReferenceCopies copies;
     FileResult result;
     for (size_t i = 0; pool.Next(result, [&] { progress.Show(i, pool.BytesDone()); }); ++i)
     {
@@ -231,6 +233,7 @@ int main(int argc, char** argv)
         else if (result.id.status != Identification::Known)
             unknown = true;
         output.Write(result);
+        copies.Add(result);
         ++listed;
         if (output.Error())
         {
@@ -247,6 +250,12 @@ int main(int argc, char** argv)
         Complain(options.paths.size() == 1
                      ? "no game files in " + ShownPath(options.paths.front())
                      : "no game files in the " + std::to_string(options.paths.size()) + " folders given");
+    // Where a search finds a game in more than one version (a store's classic
+    // and re-release copies), which one to give a demo or a netgame: notes on
+    // standard error, as standard output holds only the files' lines.
+    if (options.search && !output.Error())
+        for (const std::string& line : copies.Lines(games))
+            Complain(line);
     if (options.search && listed == 0 && options.paths.empty())
     {
         if (placesFound == 0)

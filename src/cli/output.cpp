@@ -69,8 +69,8 @@ std::string Lower(const wxString& text)
 
 } // namespace
 
-Output::Output(std::FILE* out, Options::Format format, bool colour)
-    : m_out(out), m_format(format), m_colour(colour)
+Output::Output(std::FILE* out, Options::Format format, bool colour, bool notes)
+    : m_out(out), m_format(format), m_colour(colour), m_notes(notes)
 {
 }
 
@@ -116,6 +116,8 @@ void Output::Write(const FileResult& result)
 void Output::WriteText(const FileResult& r)
 {
     std::fputs(ResultLine(r, m_colour).c_str(), m_out);
+    if (m_notes)
+        std::fputs(NoteLines(r).c_str(), m_out);
 }
 
 void Output::WriteJson(const FileResult& r)
@@ -138,18 +140,21 @@ void Output::WriteJson(const FileResult& r)
     for (char& c : status)
         c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     o += ", \"status\": \"" + status + "\"";
-    wxString game, version, forGame;
+    wxString game, version, forGame, role, note;
     if (!id.matches.empty())
     {
         const DigestMatch& first = id.matches.front();
         game = first.name;
         version = first.version;
         forGame = first.forGame; // the game a known add-on needs
+        role = RoleName(first.role);
+        note = first.note;
     }
     else if (id.facts.game.kind == GameGuess::Game || id.facts.game.kind == GameGuess::AddOn)
         game = id.facts.game.game;
     o += ", \"game\": " + JsonOrNull(game) + ", \"version\": " + JsonOrNull(version) +
-         ", \"for\": " + JsonOrNull(forGame);
+         ", \"for\": " + JsonOrNull(forGame) + ", \"role\": " + JsonOrNull(role) +
+         ", \"note\": " + JsonOrNull(note);
     o += ", \"diagnosis\": [";
     if (!r.error.empty())
         o += JsonString(r.error);

@@ -9,7 +9,9 @@
 class Output
 {
 public:
-    Output(std::FILE* out, Options::Format format, bool colour);
+    // notes: a file's notes to read go under its text line (on a terminal;
+    // piped text keeps one line a file, and JSON carries them as fields).
+    Output(std::FILE* out, Options::Format format, bool colour, bool notes = false);
 
     void Begin();
     void Write(const FileResult& result);
@@ -27,6 +29,7 @@ private:
     std::FILE* m_out;
     Options::Format m_format;
     bool m_colour;
+    bool m_notes;
     size_t m_written = 0;
     int m_error = 0;
 };

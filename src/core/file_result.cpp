@@ -151,6 +151,24 @@ std::string ResultLine(const FileResult& r, bool colour)
     return word + ("  " + description) + "  " + path + "\n";
 }
 
+bool HasNoteToRead(const FileResult& r)
+{
+    if (!r.error.empty() || r.id.status != Identification::Known)
+        return false;
+    return std::any_of(r.id.matches.begin(), r.id.matches.end(), NeedsALook);
+}
+
+std::string NoteLines(const FileResult& r)
+{
+    if (!HasNoteToRead(r))
+        return std::string();
+    std::string text;
+    for (const DigestMatch& m : r.id.matches)
+        if (NeedsALook(m))
+            text += std::string(11, ' ') + "Note: " + ShownText(m.note).utf8_string() + "\n";
+    return text;
+}
+
 Verdict VerdictOf(const FileResult& r)
 {
     if (!r.error.empty() || r.id.status == Identification::Unreadable)
@@ -189,5 +207,7 @@ std::string VerdictCounts::Summary() const
     for (const Word& word : kWords)
         if (Count(word.verdict))
             parts += (parts.empty() ? "" : ", ") + Plural(Count(word.verdict), word.one, word.many);
+    if (m_noted)
+        parts += (parts.empty() ? "" : ", ") + GroupDigits(m_noted).utf8_string() + " with a note";
     return Plural(Total(), "file", "files") + (parts.empty() ? "" : ": " + parts);
 }

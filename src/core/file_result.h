@@ -46,6 +46,14 @@ std::string DescribeResult(const FileResult& result);
 // terminal's escapes around the status.
 std::string ResultLine(const FileResult& result, bool colour = false);
 
+// Whether the file is a known release with a note to read (NeedsALook).
+bool HasNoteToRead(const FileResult& result);
+
+// The notes to read under the file's line, as a terminal and the game-files
+// window's Copy show them: each "           Note: ...", indented under the
+// description, with its line break; empty where there is none.
+std::string NoteLines(const FileResult& result);
+
 // A verdict a player reads at a glance.
 enum class Verdict
 {
@@ -61,13 +69,21 @@ Verdict VerdictOf(const FileResult& result);
 class VerdictCounts
 {
 public:
-    void Add(Verdict verdict) { ++m_counts[static_cast<size_t>(verdict)]; }
+    // noted: the file has a note to read (HasNoteToRead).
+    void Add(Verdict verdict, bool noted = false)
+    {
+        ++m_counts[static_cast<size_t>(verdict)];
+        m_noted += noted;
+    }
     size_t Count(Verdict verdict) const { return m_counts[static_cast<size_t>(verdict)]; }
+    size_t Noted() const { return m_noted; }
     size_t Total() const;
     // "14 files: 11 known releases, 2 add-ons, 1 not valid"; "1 file: 1 damaged";
-    // "20,003 files: 20,003 not valid".
+    // "20,003 files: 20,003 not valid"; the files with a note to read last,
+    // as they are among those counted before: "3 files: 3 known releases, 2 with a note".
     std::string Summary() const;
 
 private:
     size_t m_counts[5] = {};
+    size_t m_noted = 0;
 };

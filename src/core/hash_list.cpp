@@ -363,6 +363,9 @@ template <class Source> bool ReadTable(Source& source, const HashListLimits& lim
     KeyMaker versionKey(L"ver");
     KeyMaker hashKey(L"hash");
     KeyMaker sizeKey(L"size");
+    KeyMaker roleKey(L"role");
+    KeyMaker noteKey(L"note");
+    wxString role;
     for (long n = 0; n < count; ++n)
     {
         GameEntry& game = list.games[n];
@@ -393,6 +396,10 @@ template <class Source> bool ReadTable(Source& source, const HashListLimits& lim
             source.Read(versionKey(m), &entry.version);
             source.Read(hashKey(m), &entry.hash);
             entry.size = ReadSize(source, sizeKey(m));
+            role.clear();
+            if (source.Read(roleKey(m), &role))
+                entry.role = RoleFromText(role);
+            source.Read(noteKey(m), &entry.note);
             labels.Add(entry.version);
         }
         source.EnterMain();

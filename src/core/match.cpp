@@ -45,7 +45,7 @@ std::vector<DigestMatch> FindMatches(const std::vector<GameEntry>& games, const 
     for (const GameEntry& game : games)
         for (const VersionEntry& entry : game.versions)
             if (entry.hash.CmpNoCase(digest) == 0)
-                matches.push_back({game.name, entry.version, game.forGame});
+                matches.push_back({game.name, entry.version, game.forGame, entry.role, entry.note});
     return matches;
 }
 
@@ -85,9 +85,17 @@ std::vector<DigestMatch> DigestIndex::Find(const wxString& digest) const
     const auto range = std::equal_range(m_entries.begin(), m_entries.end(), key, byDigest);
     std::vector<DigestMatch> matches;
     for (auto it = range.first; it != range.second; ++it)
-        matches.push_back({m_games[it->game].name, m_games[it->game].versions[it->version].version,
-                           m_games[it->game].forGame});
+    {
+        const GameEntry& game = m_games[it->game];
+        const VersionEntry& entry = game.versions[it->version];
+        matches.push_back({game.name, entry.version, game.forGame, entry.role, entry.note});
+    }
     return matches;
+}
+
+bool NeedsALook(const DigestMatch& match)
+{
+    return !match.note.empty() && match.role != VersionRole::Reference;
 }
 
 wxString DescribeMatch(const DigestMatch& match)

@@ -13,6 +13,8 @@ struct DigestMatch
     wxString name;
     wxString version;
     wxString forGame; // the game an add-on is loaded with; empty for a game of its own
+    VersionRole role{};
+    wxString note{};
 };
 
 // Every version whose hash equals the digest (case ignored), in table order:
@@ -46,6 +48,10 @@ private:
     std::vector<Entry> m_entries; // by digest, then in table order
     uint64_t m_largestSize = 0;
 };
+
+// Whether the match carries a note the player should read: one about a
+// version that isn't the reference copy (that one's note only confirms it).
+bool NeedsALook(const DigestMatch& match);
 
 // "Doom II 1.9"; an add-on says what it needs: "No Rest for the Living BFG
 // Edition (add-on for Doom II)".

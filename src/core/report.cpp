@@ -41,7 +41,13 @@ wxString MakeReport(const ReportInput& in)
         Add(text, "Member",
             member.name + ", " + GroupDigits(member.size) + " bytes, MD5 " +
                 (member.md5.empty() ? member.problem : member.md5));
-    Add(text, "Verdict", "This IWAD is NOT valid!");
+    for (const DigestMatch& match : in.matches)
+    {
+        Add(text, "Known release", DescribeMatch(match));
+        Add(text, "Role", RoleName(match.role));
+        Add(text, "Note", match.note);
+    }
+    Add(text, "Verdict", in.matches.empty() ? "This IWAD is NOT valid!" : "Known release");
     for (const wxString& line : in.diagnosis.lines)
         Add(text, "Diagnosis", line);
     text += "Corvane " CORVANE_VERSION "\n";

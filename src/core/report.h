@@ -3,10 +3,12 @@
 #include "diagnosis.h"
 #include "digest.h"
 #include "file_facts.h"
+#include "match.h"
 
 #include <wx/string.h>
 
-// What the report of a file that matched nothing is made of.
+// What the report of a file is made of: one that matched nothing, or a known
+// release (its matches), whose role and note the report carries.
 struct ReportInput
 {
     wxString path;
@@ -14,6 +16,7 @@ struct ReportInput
     Digests digests; // SHA-1 and CRC-32
     FileFacts facts;
     Diagnosis diagnosis;
+    std::vector<DigestMatch> matches = {}; // empty: the file matched nothing
 };
 
 // A plain-text report to paste into a forum post or a bug report: one fact a

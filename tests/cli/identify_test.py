@@ -536,6 +536,74 @@ class Identify(unittest.TestCase):
         self.assertEqual(code, 0, err)
         self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "many/99/zz.wad")])
 
+    def test_notes_go_under_the_line_on_a_terminal_and_into_json(self):
+        old = wad(b"IWAD", [("OLD", b"o" * 9)])
+        self.write("notes.ini", ("[Main]\nnumsections=1\nsection0=Doom II\n[Doom II]\nnum=3\n"
+                                 "ver0=1.9\nhash0=%s\nrole0=reference\nnote0=The one servers expect.\n"
+                                 "ver1=1.666\nhash1=%s\nrole1=outdated\nnote1=Patch it to 1.9 \x1b[2J now.\n"
+                                 "ver2=1.8\nhash2=%s\nrole2=no such role\n"
+                                 % (hashlib.md5(DOOM).hexdigest(), hashlib.md5(old).hexdigest(),
+                                    hashlib.md5(MOD).hexdigest())).encode())
+        self.write("a.wad", DOOM)
+        self.write("b.wad", old)
+        self.write("c.wad", MOD)
+        self.write("d.wad", HERETIC)
+        # Piped: one line a file, as scripts read it.
+        code, out, _ = self.run_it("--list", "notes.ini", "a.wad", "b.wad", "c.wad")
+        self.assertEqual(code, 0)
+        self.assertEqual([d for _, d, _ in self.lines(out)], ["Doom II 1.9", "Doom II 1.666", "Doom II 1.8"])
+        self.assertNotIn("Note", out)
+        # JSON: the role and the note of the release, null where there is none.
+        code, out, _ = self.run_it("--list", "notes.ini", "--json", "a.wad", "b.wad", "c.wad", "d.wad")
+        self.assertEqual([(o["role"], o["note"]) for o in json.loads(out)],
+                         [("reference", "The one servers expect."), ("outdated", "Patch it to 1.9 \x1b[2J now."),
+                          (None, None), (None, None)])
+        if RUN.wine:
+            return
+        # A terminal: the note to read under its file's line, shown safe; the
+        # reference copy's note only confirms it and stays off.
+        code, text = read_terminal([PROGRAM, "--list", "notes.ini", "a.wad", "b.wad", "c.wad"], cwd=self.dir,
+                                   env=dict(os.environ, NO_COLOR="1"))
+        self.assertEqual(code, 0)
+        shown = [line for line in text.decode().replace("\r", "").split("\n") if line.strip()]
+        self.assertEqual(len(shown), 4, shown)
+        self.assertTrue(shown[0].startswith("OK         Doom II 1.9 "), shown)
+        self.assertTrue(shown[1].startswith("OK         Doom II 1.666 "), shown)
+        self.assertEqual(shown[2], " " * 11 + "Note: Patch it to 1.9 \\x1b[2J now.")
+        self.assertTrue(shown[3].startswith("OK         Doom II 1.8 "), shown)
+
+    def test_search_names_the_copy_for_demos_and_netgames(self):
+        old, new = wad(b"IWAD", [("OLD", b"o" * 9)]), wad(b"IWAD", [("NEW", b"n" * 9)])
+        self.write("notes.ini", ("[Main]\nnumsections=1\nsection0=Doom II\n[Doom II]\nnum=3\n"
+                                 "ver0=1.9\nhash0=%s\nrole0=reference\nnote0=The one servers expect.\n"
+                                 "ver1=1.666\nhash1=%s\nrole1=outdated\nnote1=Patch it to 1.9.\n"
+                                 "ver2=2024\nhash2=%s\nrole2=re-release\nnote2=Demos desync on it.\n"
+                                 % (hashlib.md5(DOOM).hexdigest(), hashlib.md5(old).hexdigest(),
+                                    hashlib.md5(new).hexdigest())).encode())
+        self.write("store/rerelease/doom2.wad", new)
+        self.write("store/base/doom2.wad", DOOM)
+        self.write("shelf/doom2.wad", old)
+        self.write("shelf/new/doom2.wad", new)
+        folder = lambda name: RUN.path(os.path.join(self.dir, name))
+        for places, line in (
+                (["store/rerelease", "store/base"],
+                 "Doom II: for demos and netgames use %s (1.9)" % folder("store/base/doom2.wad")),
+                (["shelf", "shelf/new"],
+                 "Doom II: none of these copies is the one for demos and netgames (1.9); 1.666: Patch it to 1.9.")):
+            with self.subTest(places=places):
+                code, out, err = self.run_it("--search", "--list", "notes.ini", env={
+                    "DOOMWADPATH": RUN.path_separator.join(folder(p) for p in places), "DOOMWADDIR": ""})
+                self.assertEqual(code, 0, err)
+                self.assertIn("corvane-identify: " + line + "\n", err)
+                # Standard output keeps one line a file.
+                self.assertEqual(len([row for row in self.lines(out) if row[2].startswith(folder(""))]), 2, out)
+        # A game in one version needs no choice; nor does a run without --search.
+        code, out, err = self.run_it("--search", "--list", "notes.ini",
+                                     env={"DOOMWADPATH": folder("store/base"), "DOOMWADDIR": ""})
+        self.assertNotIn("Doom II:", err)
+        code, out, err = self.run_it("--list", "notes.ini", "store")
+        self.assertNotIn("Doom II:", err)
+
     def test_json_parses_and_holds_every_field(self):
         self.write("%s/doom.wad" % NON_ASCII, DOOM)
         self.write("mod.wad", MOD)

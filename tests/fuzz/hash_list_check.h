@@ -137,7 +137,7 @@ inline std::string Messages(const LogRecorder& log)
     return text;
 }
 
-// Everything a read gives, sizes and the game an add-on needs included, for
+// Everything a read gives, sizes, roles, notes and the game an add-on needs included, for
 // comparing two reads.
 inline std::string Describe(const HashList& list)
 {
@@ -150,7 +150,8 @@ inline std::string Describe(const HashList& list)
             text += " for [" + Printable(game.forGame) + "]";
         for (const VersionEntry& entry : game.versions)
             text += " {" + Printable(entry.version) + "|" + Printable(entry.hash) + "|" +
-                    std::to_string(entry.size) + "}";
+                    std::to_string(entry.size) + "|" + RoleName(entry.role) + "|" + Printable(entry.note) +
+                    "}";
         text += "\n";
     }
     for (const wxArrayString* texts : {&list.names, &list.labels})

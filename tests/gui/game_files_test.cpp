@@ -30,6 +30,7 @@
 #include <wx/filename.h>
 #include <wx/filepicker.h>
 #include <wx/listbox.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <unistd.h>
@@ -476,6 +477,113 @@ TEST_F(GameFiles, CopyGivesTheCommandLineTextAndCopyDetailsTheBoxReport)
     wxTEST_DIALOG(Click("wxID_BUFILECHECK"), ExpectDiagnosisBox({}, wxID_HELP));
     EXPECT_EQ(details, Clipboard::Get());
     EXPECT_NE(details.find("SHA-1: "), std::string::npos) << details;
+}
+
+// A list whose releases carry roles and notes: 1.9 the reference copy, 1.666
+// one the player should read about, 1.8 none.
+class GameFilesNotes : public GameFiles
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        WriteHashes("[Main]\nnumsections=1\nsection0=Doom II\n[Doom II]\nnum=3\n"
+                    "ver0=1.9\nhash0=" +
+                    Md5Of(kKnown) +
+                    "\nrole0=reference\nnote0=The one servers expect.\n"
+                    "ver1=1.666\nhash1=" +
+                    Md5Of(kAddOn) +
+                    "\nrole1=outdated\nnote1=Servers expect 1.9: patch it.\n"
+                    "ver2=1.8\nhash2=" +
+                    Md5Of(kNotValid) + "\n");
+        ASSERT_TRUE(wxMkdir(Path("wads")));
+        WriteFile("wads/19.wad", kKnown);
+        WriteFile("wads/1666.wad", kAddOn);
+        WriteFile("wads/18.wad", kNotValid);
+        WriteFile("wads/cut.wad", kDamaged);
+        Open();
+        ASSERT_TRUE(m_frame);
+    }
+};
+
+TEST_F(GameFilesNotes, RowDetailsSummaryAndCopiesCarryTheNote)
+{
+    Drop(One(Path("wads")));
+    dlgGameFiles* window = Window();
+    ASSERT_NE(window, nullptr);
+    WaitUntilIdle(window);
+    // The mark is words, which a screen reader says; only where there is a note to read.
+    EXPECT_EQ(Rows(window, {3, 2}),
+              (std::vector<std::string>{"1666.wad | 1.666 (see note)", "18.wad | 1.8", "19.wad | 1.9",
+                                        "cut.wad | WAD (IWAD), damaged or cut short (100 of 288 bytes)"}));
+    EXPECT_EQ(window->StateText().utf8_string(), "4 files: 3 known releases, 1 damaged, 1 with a note");
+    // Doom II is here in three versions: under the summary, the copy for demos and netgames.
+    EXPECT_EQ(window->CopiesText().utf8_string(),
+              ("Doom II: for demos and netgames use " + Path("wads/19.wad") + " (1.9)").utf8_string());
+
+    // The details give every note, the reference copy's too.
+    Select(window, {ItemOf(window, "1666.wad")});
+    EXPECT_EQ(window->DetailsText().utf8_string(),
+              ("File: " + Path("wads/1666.wad") +
+               "\nKnown release: Doom II 1.666\nNote: Servers expect 1.9: patch it.\nMD5: " + Md5Of(kAddOn) +
+               "\nFound in: dropped")
+                  .utf8_string());
+    Select(window, {ItemOf(window, "19.wad")});
+    EXPECT_NE(window->DetailsText().Find("\nKnown release: Doom II 1.9\nNote: The one servers expect.\n"),
+              wxNOT_FOUND)
+        << window->DetailsText();
+    Select(window, {ItemOf(window, "18.wad")});
+    EXPECT_EQ(window->DetailsText().Find("Note:"), wxNOT_FOUND) << window->DetailsText();
+
+    // Copy: the note under its file's line, as on a terminal, and the count.
+    Select(window, {ItemOf(window, "1666.wad"), ItemOf(window, "18.wad")});
+    window->CopyRows();
+    const std::string rows = Clipboard::Get();
+    EXPECT_NE(rows.find("  " + Path("wads/1666.wad").utf8_string() + "\n" + std::string(11, ' ') +
+                        "Note: Servers expect 1.9: patch it.\nOK "),
+              std::string::npos)
+        << rows;
+    EXPECT_EQ(rows.substr(rows.rfind('\n', rows.size() - 2) + 1),
+              "2 files: 2 known releases, 1 with a note\n");
+
+    // Copy details of a known release: what it is, its role and its note.
+    Select(window, {ItemOf(window, "1666.wad")});
+    window->CopyDetails();
+    const std::string report = Clipboard::Get();
+    EXPECT_NE(
+        report.find("Known release: Doom II 1.666\nRole: outdated\nNote: Servers expect 1.9: patch it.\n"
+                    "Verdict: Known release\n"),
+        std::string::npos)
+        << report;
+}
+
+// The main window's check shows the ticked release's note on a line under the
+// lists, with no box; a check without one hides the line again.
+TEST_F(GameFilesNotes, MainWindowShowsTheNoteUnderTheListsWithoutABox)
+{
+    wxStaticText* note = Find<wxStaticText>("wxID_STNOTE");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->IsShown());
+    wxCheckListBox* versions = Find<wxCheckListBox>("wxID_CLVERSION");
+    const auto check = [&](const char* file)
+    {
+        Find<wxFilePickerCtrl>("wxID_FPWADFILE")->SetPath(Path(file));
+        Click("wxID_BUFILECHECK");
+        Yield();
+    };
+    check("wads/1666.wad");
+    EXPECT_TRUE(versions->IsChecked(versions->FindString("1.666")));
+    EXPECT_TRUE(note->IsShown());
+    EXPECT_EQ(note->GetLabelText(), "Doom II 1.666: Servers expect 1.9: patch it.");
+    EXPECT_GT(note->GetSize().GetHeight(), 0);
+
+    check("wads/18.wad");
+    EXPECT_TRUE(versions->IsChecked(versions->FindString("1.8")));
+    EXPECT_FALSE(note->IsShown());
+
+    check("wads/19.wad");
+    EXPECT_TRUE(note->IsShown());
+    EXPECT_EQ(note->GetLabelText(), "Doom II 1.9: The one servers expect.");
 }
 
 // Names made to mislead: a line separator that would start a fake "Known

@@ -1,5 +1,6 @@
 // The bundled hash list (data/hashes.ini) and the script that writes it from
-// the release tables (data/known-iwads.tsv, data/known-addons.tsv).
+// the release tables (data/known-iwads.tsv, data/known-addons.tsv) and the
+// notes table (data/version-notes.tsv).
 
 #include "data_support.h"
 #include "hash_list.h"
@@ -18,6 +19,7 @@ namespace
 const std::string kDataDir = CORVANE_DATA_DIR;
 const std::string kIwadTable = kDataDir + "/known-iwads.tsv";
 const std::string kAddonTable = kDataDir + "/known-addons.tsv";
+const std::string kNoteTable = kDataDir + "/version-notes.tsv";
 const std::string kIni = kDataDir + "/hashes.ini";
 
 // A row of either table, with where it is for messages.
@@ -67,9 +69,14 @@ bool IsDigestText(const wxString& text)
 
 // Runs the script on the tables; none: its default ones, the bundled tables.
 int Generate(const std::vector<std::string>& tables, const std::string& output, std::string& messages,
-             bool check = false)
+             bool check = false, const std::string& notes = "")
 {
     std::vector<std::string> argv = {CORVANE_PYTHON, kDataDir + "/make_hashes_ini.py", "--output", output};
+    if (!notes.empty())
+    {
+        argv.push_back("--notes");
+        argv.push_back(notes);
+    }
     for (const std::string& table : tables)
     {
         argv.push_back("--table");
@@ -98,8 +105,8 @@ TEST(BundledList, CommittedFileIsWhatTheScriptWritesFromTheTable)
     const std::string committed = ReadBytes(kIni);
     ASSERT_FALSE(generated.empty());
     EXPECT_TRUE(committed == generated)
-        << "data/hashes.ini differs from what data/make_hashes_ini.py writes from data/known-iwads.tsv "
-           "and data/known-addons.tsv, from line "
+        << "data/hashes.ini differs from what data/make_hashes_ini.py writes from data/known-iwads.tsv, "
+           "data/known-addons.tsv and data/version-notes.tsv, from line "
         << FirstDifferentLine(committed, generated) << " on: run the script and commit its output";
 }
 
@@ -229,6 +236,44 @@ TEST(BundledList, GivesEachReleaseTheSizeTheTableGives)
                 }
     // Most releases have a published size; the nearest-release diagnosis needs them.
     EXPECT_GE(sized, 170u);
+}
+
+TEST(BundledList, GivesEachNotedReleaseTheRoleAndNoteOfTheNotesTable)
+{
+    const HashList list = ReadHashListFile(kIni);
+    ASSERT_EQ(list.result, HashList::Loaded) << list.problem;
+    const std::vector<TableRow> rows = ReadTable(kNoteTable);
+    // The versions a player asks about; a shorter table lost some.
+    EXPECT_GE(rows.size(), 99u);
+    for (const TableRow& row : rows)
+    {
+        SCOPED_TRACE("version-notes.tsv line " + std::to_string(row.line));
+        const std::vector<DigestMatch> matches = FindMatches(list.games, row.md5.Upper());
+        ASSERT_EQ(MatchTexts(matches), std::vector<std::string>{MatchText(row.game, row.label)});
+        EXPECT_EQ(RoleName(matches[0].role), row.role.utf8_string());
+        EXPECT_NE(matches[0].role, VersionRole::None);
+        EXPECT_FALSE(matches[0].note.empty());
+        EXPECT_EQ(matches[0].note.utf8_string(), row.note.utf8_string());
+    }
+    // A few versions as a player knows them.
+    const struct
+    {
+        const char* md5;
+        VersionRole role;
+    } known[] = {
+        {"25e1459ca71d321525f84628f45ca8cd", VersionRole::Reference}, // Doom II 1.9
+        {"30e3c2d0350b67bfbf47271970b74b2f", VersionRole::Outdated},  // Doom II 1.666
+        {"64a4c88a871da67492aaa2020a068cd8", VersionRole::ReRelease}, // Doom II, 2024 re-release
+        {"c4fe9fd920207691a9f493668e0a2083", VersionRole::Reference}, // The Ultimate Doom 1.9
+        {"981b03e6d1dc033301aa3095acc437ce", VersionRole::Outdated},  // Doom 1.1
+        {"c35492fb1b3eb8feeb60b5396abe5024", VersionRole::Demo},      // the Veteran Edition's teaser
+    };
+    for (const auto& k : known)
+    {
+        const std::vector<DigestMatch> matches = FindMatches(list.games, k.md5);
+        ASSERT_EQ(matches.size(), 1u) << k.md5;
+        EXPECT_EQ(matches[0].role, k.role) << k.md5;
+    }
 }
 
 const char* const kHeader = "game\tversion\tlabel\tfilename\tsize_bytes\tmd5\tsources\n";
@@ -436,6 +481,101 @@ TEST(MakeHashesIni, RefusesAFaultyTableAndWritesNothing)
         }
         std::string messages;
         EXPECT_EQ(Generate(tables, dir.Path("h.ini"), messages), 1);
+        EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+        EXPECT_FALSE(FileExists(dir.Path("h.ini")));
+    }
+}
+
+const char* const kNoteHeader = "game\tlabel\tmd5\trole\tnote\tsources\n";
+
+std::string NoteRow(const std::string& game, const std::string& label, const std::string& md5,
+                    const std::string& role, const std::string& note, const std::string& sources = "a source")
+{
+    return game + "\t" + label + "\t" + md5 + "\t" + role + "\t" + note + "\t" + sources + "\n";
+}
+
+TEST(MakeHashesIni, WritesTheRolesAndNotesOfTheNotesTable)
+{
+    TempDir dir;
+    WriteBytes(dir.Path("t.tsv"), kHeader + Row("Doom II", "1.666", "30e3c2d0350b67bfbf47271970b74b2f") +
+                                      Row("Doom II", "1.9", "25e1459ca71d321525f84628f45ca8cd") +
+                                      Row("Doom II", "BFG Edition", "c3bea40570c23e511a7ed3ebcd9865f7"));
+    // The rows in another order than the releases', a digest in upper case,
+    // and a release without a note; the note with the punctuation notes use.
+    const std::string note =
+        "Servers and demos expect 1.9: the official 1.9 patch updates it (-gameversion 1.666).";
+    WriteBytes(dir.Path("n.tsv"),
+               kNoteHeader +
+                   NoteRow("Doom II", "1.9", "25E1459CA71D321525F84628F45CA8CD", "reference",
+                           "The one servers expect; demos too.") +
+                   NoteRow("Doom II", "1.666", "30e3c2d0350b67bfbf47271970b74b2f", "outdated", note));
+    std::string messages;
+    ASSERT_EQ(Generate({dir.Path("t.tsv")}, dir.Path("h.ini"), messages, false, dir.Path("n.tsv")), 0)
+        << messages;
+
+    const HashList list = ReadHashListFile(dir.Path("h.ini"));
+    ASSERT_EQ(list.result, HashList::Loaded) << list.problem;
+    ASSERT_EQ(list.games.size(), 1u);
+    const std::vector<VersionEntry>& versions = list.games[0].versions;
+    ASSERT_EQ(versions.size(), 3u);
+    EXPECT_EQ(versions[0].role, VersionRole::Outdated);
+    EXPECT_EQ(versions[0].note.utf8_string(), note);
+    EXPECT_EQ(versions[1].role, VersionRole::Reference);
+    EXPECT_EQ(versions[1].note.utf8_string(), "The one servers expect; demos too.");
+    EXPECT_EQ(versions[2].role, VersionRole::None);
+    EXPECT_TRUE(versions[2].note.empty());
+    // Without the notes table the list has neither key.
+    ASSERT_EQ(Generate({dir.Path("t.tsv")}, dir.Path("plain.ini"), messages), 0) << messages;
+    const std::string plain = ReadBytes(dir.Path("plain.ini"));
+    EXPECT_EQ(plain.find("role"), std::string::npos);
+    EXPECT_EQ(plain.find("note"), std::string::npos);
+}
+
+TEST(MakeHashesIni, RefusesAFaultyNotesTableAndWritesNothing)
+{
+    const std::string md5 = "25e1459ca71d321525f84628f45ca8cd";
+    const std::string ok = NoteRow("Doom II", "1.9", md5, "reference", "The one servers expect.");
+    const std::string h = kNoteHeader;
+    const struct
+    {
+        const char* fault;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"role outside the set", h + NoteRow("Doom II", "1.9", md5, "classic", "Fine."),
+         "n.tsv: line 2: role 'classic' is none of reference"},
+        {"role in other case", h + NoteRow("Doom II", "1.9", md5, "Reference", "Fine."), "role 'Reference'"},
+        {"no role", h + NoteRow("Doom II", "1.9", md5, "", "Fine."), "role ''"},
+        {"note with a line break", h + NoteRow("Doom II", "1.9", md5, "reference", "One.\rTwo."),
+         "note 'One.\\rTwo.' holds '\\r'"},
+        {"empty note", h + NoteRow("Doom II", "1.9", md5, "reference", ""), "line 2: empty note"},
+        {"note with a variable", h + NoteRow("Doom II", "1.9", md5, "reference", "Costs $5."), "holds '$'"},
+        {"note with a quote", h + NoteRow("Doom II", "1.9", md5, "reference", "The \"real\" one."),
+         "holds '\"'"},
+        {"note with blanks at an end", h + NoteRow("Doom II", "1.9", md5, "reference", "Fine. "), "blanks"},
+        {"digest of no release",
+         h + ok + NoteRow("Doom II", "1.8", "c236745bb01d89bbb866c8fed81b6f8c", "outdated", "Old."),
+         "line 3: digest c236745bb01d89bbb866c8fed81b6f8c is no release of the tables"},
+        {"digest twice", h + ok + NoteRow("Doom II", "1.9", md5, "reference", "Again."),
+         "line 3: digest 25e1459ca71d321525f84628f45ca8cd has a note on line 2"},
+        {"not a digest", h + NoteRow("Doom II", "1.9", "25e1459c", "reference", "Fine."),
+         "not 32 hexadecimal"},
+        {"label of another release", h + NoteRow("Doom II", "1.666", md5, "reference", "Fine."),
+         "Doom II 1.666 is Doom II 1.9 in the tables"},
+        {"game of another release", h + NoteRow("Doom", "1.9", md5, "reference", "Fine."),
+         "Doom 1.9 is Doom II 1.9 in the tables"},
+        {"no source", h + NoteRow("Doom II", "1.9", md5, "reference", "Fine.", " "), "no source"},
+        {"no note column", "game\tlabel\tmd5\trole\tsources\nDoom II\t1.9\t" + md5 + "\treference\ts\n",
+         "lacks the column(s) note"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        TempDir dir;
+        WriteBytes(dir.Path("t.tsv"), kHeader + Row("Doom II", "1.9", md5));
+        WriteBytes(dir.Path("n.tsv"), c.text);
+        std::string messages;
+        EXPECT_EQ(Generate({dir.Path("t.tsv")}, dir.Path("h.ini"), messages, false, dir.Path("n.tsv")), 1);
         EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
         EXPECT_FALSE(FileExists(dir.Path("h.ini")));
     }

@@ -46,8 +46,8 @@ std::vector<TableRow> ReadTable(const std::string& path)
                 ADD_FAILURE() << path << " line " << number << ": no column " << name;
             return wxString();
         };
-        rows.push_back({number, column("game"), column("label"), column("md5"), column("size_bytes"),
-                        column("for", true)});
+        rows.push_back({number, column("game"), column("label"), column("md5"), column("size_bytes", true),
+                        column("for", true), column("role", true), column("note", true)});
     }
     return rows;
 }

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-// One row of data/known-iwads.tsv or data/known-addons.tsv, its columns found
-// by their header names.
+// One row of data/known-iwads.tsv, data/known-addons.tsv or
+// data/version-notes.tsv, its columns found by their header names.
 struct TableRow
 {
     int line = 0;
@@ -23,10 +23,14 @@ struct TableRow
     wxString size; // bytes, or empty where the table doesn't give it
     // The game an add-on needs; empty for a game of its own or a table without "for".
     wxString forGame = wxString();
+    // The notes table's role and note; empty for the release tables.
+    wxString role = wxString();
+    wxString note = wxString();
 };
 
 // Reads the table; fails the calling test (and gives no rows) when the file
-// can't be read or a row lacks a column ("for" is optional).
+// can't be read or a row lacks a column ("for", "role" and "note" are
+// optional, and "size_bytes", which the notes table hasn't).
 std::vector<TableRow> ReadTable(const std::string& path);
 
 // A whole file's bytes; empty when it can't be read.

@@ -670,6 +670,23 @@ TEST(Report, ShowsControlCharactersFromTheFileAsEscapes)
         EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << report;
 }
 
+// The report of a known release: each release the digest is, with its role
+// and note where the list gives them, shown safe; the verdict says known.
+TEST(Report, OfAKnownReleaseGivesItsRoleAndNote)
+{
+    ReportInput in;
+    in.path = "/wads/doom2.wad";
+    in.md5 = "30E3C2D0350B67BFBF47271970B74B2F";
+    in.matches = {{"Doom II", "1.666", "", VersionRole::Outdated, "Patch it\x1B[2J to 1.9."},
+                  {"Doom II Copy", "1.666", "", VersionRole::None, ""}};
+    const std::string report = MakeReport(in).utf8_string();
+    EXPECT_NE(report.find("Known release: Doom II 1.666\nRole: outdated\nNote: Patch it\\x1b[2J to 1.9.\n"
+                          "Known release: Doom II Copy 1.666\nVerdict: Known release\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("NOT valid"), std::string::npos) << report;
+}
+
 // Names that would pass for others, in every text a player copies or reads:
 // the report, and the line of a run (the command line's, and the window's
 // Copy). A line separator would forge a line of its own; a zero-width

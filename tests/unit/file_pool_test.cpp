@@ -319,4 +319,57 @@ TEST(VerdictCounts, Summary)
     EXPECT_EQ(many.Summary(), "1,234,567 files: 1,214,564 known releases, 20,003 not valid");
 }
 
+// The files with a note to read, counted apart: they are among the known
+// releases and add-ons counted before them.
+TEST(VerdictCounts, SummaryCountsTheFilesWithANoteLast)
+{
+    VerdictCounts counts;
+    counts.Add(Verdict::Known, true);
+    counts.Add(Verdict::Known);
+    counts.Add(Verdict::AddOn, true);
+    counts.Add(Verdict::NotValid);
+    EXPECT_EQ(counts.Noted(), 2u);
+    EXPECT_EQ(counts.Summary(), "4 files: 2 known releases, 1 add-on, 1 not valid, 2 with a note");
+    VerdictCounts one;
+    one.Add(Verdict::Known, true);
+    EXPECT_EQ(one.Summary(), "1 file: 1 known release, 1 with a note");
+}
+
+// A note is to be read where the version isn't the reference copy; a
+// reference copy's note only confirms it, and a file that isn't known has none.
+TEST(FileResultNotes, OnlyNotesOfVersionsOtherThanTheReferenceAreToBeRead)
+{
+    const auto known = [](std::vector<DigestMatch> matches)
+    {
+        FileResult r;
+        r.opened = true;
+        r.id.status = Identification::Known;
+        r.id.matches = std::move(matches);
+        return r;
+    };
+    const DigestMatch reference{"Doom II", "1.9", "", VersionRole::Reference, "The one servers expect."};
+    const DigestMatch outdated{"Doom II", "1.666", "", VersionRole::Outdated, "Patch it to 1.9."};
+    const DigestMatch unnoted{"Doom II", "1.8", "", VersionRole::Outdated, ""};
+    const DigestMatch noRole{"Doom II", "Copy", "", VersionRole::None, "Read me\x1b[2J."};
+    const std::string indent(11, ' ');
+
+    EXPECT_FALSE(HasNoteToRead(known({reference})));
+    EXPECT_EQ(NoteLines(known({reference})), "");
+    EXPECT_FALSE(HasNoteToRead(known({unnoted})));
+    EXPECT_TRUE(HasNoteToRead(known({outdated})));
+    EXPECT_EQ(NoteLines(known({outdated})), indent + "Note: Patch it to 1.9.\n");
+    // Of several releases with one digest, each note to read, shown safe.
+    EXPECT_TRUE(HasNoteToRead(known({reference, noRole})));
+    EXPECT_EQ(NoteLines(known({reference, outdated, noRole})),
+              indent + "Note: Patch it to 1.9.\n" + indent + "Note: Read me\\x1b[2J.\n");
+
+    FileResult unknown = known({outdated});
+    unknown.id.status = Identification::NotValid;
+    EXPECT_FALSE(HasNoteToRead(unknown));
+    FileResult failed = known({outdated});
+    failed.error = "Input/output error";
+    EXPECT_FALSE(HasNoteToRead(failed));
+    EXPECT_EQ(NoteLines(failed), "");
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "assert_guard.h"
 #include "hash_list.h"
 #include "log_recorder.h"
+#include "match.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest-spi.h>
@@ -293,6 +294,77 @@ TEST(HashListSizes, DecimalBytesAreKeptAndAnythingElseIsIgnored)
         EXPECT_EQ(Render(list.games), "Doom{1.9=aa,1.2=bb}");
         EXPECT_EQ(list.games[0].versions[1].size, 7u);
     }
+}
+
+// --- Roles and notes --------------------------------------------------------
+
+TEST(HashListRolesAndNotes, KnownRoleWordsAreReadAndAnythingElseIsIgnored)
+{
+    const struct
+    {
+        const char* value; // the text after "role0=", or nullptr for no key
+        VersionRole role;
+    } cases[] = {
+        {nullptr, VersionRole::None},
+        {"reference", VersionRole::Reference},
+        {"edition", VersionRole::Edition},
+        {"outdated", VersionRole::Outdated},
+        {"re-release", VersionRole::ReRelease},
+        {"port", VersionRole::Port},
+        {"demo", VersionRole::Demo},
+        {"pre-release", VersionRole::PreRelease},
+        {"  Re-Release  ", VersionRole::ReRelease}, // as keys: case ignored, blanks around allowed
+        {"", VersionRole::None},
+        {"rerelease", VersionRole::None},
+        {"reference edition", VersionRole::None},
+        {"demo;", VersionRole::None},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value ? c.value : "(no key)");
+        std::string ini = "[Main]\nnumsections=1\nsection0=Doom II\n[Doom II]\nnum=2\nver0=1.666\nhash0=aa\n";
+        if (c.value)
+            ini += std::string("role0=") + c.value + "\n";
+        ini += "note0=Servers expect 1.9; patch it.\nver1=1.9\nhash1=bb\nrole1=reference\n";
+        const HashList list = ReadBytes(ini);
+        ASSERT_EQ(list.result, HashList::Loaded);
+        ASSERT_EQ(list.games.size(), 1u);
+        ASSERT_EQ(list.games[0].versions.size(), 2u);
+        EXPECT_EQ(list.games[0].versions[0].role, c.role);
+        // A role it doesn't know keeps the note, and changes nothing else.
+        EXPECT_EQ(list.games[0].versions[0].note.utf8_string(), "Servers expect 1.9; patch it.");
+        EXPECT_EQ(Render(list.games), "Doom II{1.666=aa,1.9=bb}");
+        EXPECT_EQ(list.games[0].versions[1].role, VersionRole::Reference);
+        EXPECT_TRUE(list.games[0].versions[1].note.empty());
+    }
+}
+
+TEST(HashListRolesAndNotes, ReachTheMatchesOfTheirVersionOnly)
+{
+    const HashList list = ReadBytes("[Main]\nnumsections=2\nsection0=Doom II\nsection1=Copy\n"
+                                    "[Doom II]\nnum=2\nver0=1.9\nhash0=25e1459ca71d321525f84628f45ca8cd\n"
+                                    "ROLE0=reference\nNote0=  The one servers expect. \n"
+                                    "ver1=1.666\nhash1=30e3c2d0350b67bfbf47271970b74b2f\n"
+                                    "[Copy]\nnum=1\nver0=1.9\nhash0=25E1459CA71D321525F84628F45CA8CD\n"
+                                    "role1=outdated\nnote1=past the count\n");
+    ASSERT_EQ(list.result, HashList::Loaded);
+    const DigestIndex index(list.games);
+    for (const std::vector<DigestMatch>& matches :
+         {FindMatches(list.games, "25E1459CA71D321525F84628F45CA8CD"),
+          index.Find("25E1459CA71D321525F84628F45CA8CD")})
+    {
+        ASSERT_EQ(matches.size(), 2u);
+        EXPECT_EQ(matches[0].role, VersionRole::Reference);
+        // Blanks before a value are dropped, those after it kept, as for a label.
+        EXPECT_EQ(matches[0].note.utf8_string(), "The one servers expect. ");
+        // Keys past the count are not read.
+        EXPECT_EQ(matches[1].role, VersionRole::None);
+        EXPECT_TRUE(matches[1].note.empty());
+    }
+    const std::vector<DigestMatch> old = index.Find("30E3C2D0350B67BFBF47271970B74B2F");
+    ASSERT_EQ(old.size(), 1u);
+    EXPECT_EQ(old[0].role, VersionRole::None);
+    EXPECT_TRUE(old[0].note.empty());
 }
 
 // --- numsections ------------------------------------------------------------
@@ -1101,6 +1173,12 @@ const ReaderCase kReaderCases[] = {
      Reader::Plain},
     {"CountsAndSizesMalformed",
      WithGroups("[Doom]\nnum= 2 \nsize0=1,0\nsize1= 7 \n[Heretic]\nnum=2x\nver0=h\n"), Reader::Plain},
+    {"RolesAndNotes",
+     WithGroups("[Doom]\nnum=2\nver0=1.9\nrole0= Reference \nnote0=Ports expect it; demos too.\n"
+                "ver1=1.2\nrole1=old\nnote1=\n"),
+     Reader::Plain},
+    {"NoteWithAVariable", WithGroups("[Doom]\nnum=1\nver0=1.9\nnote0=$CORVANE_TEST_GAME 100%\n"),
+     Reader::Toolkit},
     {"LongLabel", WithGroups("[Doom]\nnum=1\nver0=" + std::string(20000, 'x') + "\n"), Reader::Plain},
     {"SectionsPastTheKeys", "[Main]\nnumsections=1000\nsection999=Doom\n[Doom]\nnum=1\n", Reader::Plain},
     {"NoMainGroup", "[Doom]\nnumsections=1\n", Reader::Plain},
