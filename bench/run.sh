@@ -69,6 +69,8 @@ cat "$file" >/dev/null # into the page cache
 # min, median and max of the numbers on standard input.
 spread() { sort -g | awk '{ v[NR] = $1 } END { printf "min %.3f  median %.3f  max %.3f", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
 now() { date +%s%N; }
+# A line of a summary: its label, then the spread of the numbers after it.
+summary_line() { printf '   %-34s %s\n' "$1" "$(printf '%s\n' "${@:2}" | spread)"; }
 
 # Runs the command, its output to $tmp/out and $tmp/err; prints its wall time in seconds.
 timed() {
@@ -317,12 +319,12 @@ for ((run = 1; run <= runs; run++)); do
   window_times+=("$t_window") cli_times+=("$t_cli") window_ratios+=("$(divide "$t_window" "$t_cli")")
   timer_maxes+=("$max") rss_filled+=("$(divide "$filled" "$before")") rss_closed+=("$(divide "$closed" "$before")")
 done
-printf '   game-files window, s         %s\n' "$(printf '%s\n' "${window_times[@]}" | spread)"
-printf '   corvane-identify, s          %s\n' "$(printf '%s\n' "${cli_times[@]}" | spread)"
-printf '   ratio window / identify      %s\n' "$(printf '%s\n' "${window_ratios[@]}" | spread)"
-printf '   timer late, max ms           %s   (goal: <= 100)\n' "$(printf '%s\n' "${timer_maxes[@]}" | spread)"
-printf '   memory filled / before       %s\n' "$(printf '%s\n' "${rss_filled[@]}" | spread)"
-printf '   memory closed / before       %s   (goal: near 1)\n' "$(printf '%s\n' "${rss_closed[@]}" | spread)"
+summary_line "game-files window, s" "${window_times[@]}"
+summary_line "corvane-identify, s" "${cli_times[@]}"
+summary_line "ratio window / identify" "${window_ratios[@]}"
+summary_line "timer late, max ms (goal: <= 100)" "${timer_maxes[@]}"
+summary_line "memory filled / before" "${rss_filled[@]}"
+summary_line "memory closed / before (goal: ~1)" "${rss_closed[@]}"
 
 echo
 depth=${DEPTH:-6000}
@@ -361,8 +363,6 @@ for ((run = 1; run <= runs; run++)); do
   time_ratios+=("$(divide "$t_deep" "$t_find")") find_memory+=("$(divide "$m_deep" "$m_find")")
   du_memory+=("$(divide "$m_deep" "$m_du")")
 done
-# A line of the summary: its label, then the spread of the numbers after it.
-summary_line() { printf '   %-26s %s\n' "$1" "$(printf '%s\n' "${@:2}" | spread)"; }
 summary_line "corvane-identify, s" "${deep_times[@]}"
 summary_line "find, s" "${find_times[@]}"
 summary_line "du, s" "${du_times[@]}"

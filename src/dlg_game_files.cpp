@@ -45,7 +45,7 @@ using Column = GameFilesModel::Column;
 
 // How long the rows waiting for the table may hold the window in one go: well
 // within what a person takes for an instant answer.
-const std::chrono::milliseconds kFillSlice(20);
+const std::chrono::milliseconds kFillSlice(10);
 
 // One small round mark a verdict, in colours that read at a glance; drawn
 // here, so that every platform and theme shows the same, on any background.
