@@ -284,8 +284,13 @@ class MainWindow(WineCase):
             # paste before that finds it empty.
             if not clipboard.asked.wait(10):
                 self.fail_shot("Wine didn't look at the clipboard")
-            xdotool("key", "ctrl+v")
-            if not clipboard.taken.wait(10):
+            # On a loaded machine Wine may lose the key press: once more
+            # after a while, never twice in quick succession.
+            for _ in range(2):
+                xdotool("key", "ctrl+v")
+                if clipboard.taken.wait(20):
+                    break
+            else:
                 self.fail_shot("the program didn't take the clipboard")
         finally:
             clipboard.close()
