@@ -75,13 +75,6 @@ std::vector<wxBitmapBundle> VerdictMarks(wxWindow* window)
     return marks;
 }
 
-// A path's name or folder as the table shows it, from its bytes: a name that
-// isn't UTF-8 shows its bytes escaped, as Copy writes them.
-wxString Shown(const fs::path& path)
-{
-    return wxString::FromUTF8(ShownPath(PathBytes(path)));
-}
-
 } // namespace
 
 // What the thread of work found to do: the files, and the places looked in.
@@ -612,7 +605,7 @@ void dlgGameFiles::ShowDetails()
     }
     const GameFilesModel::Row& row = m_model->Rows()[selected.front()];
     const FileResult& r = row.result;
-    wxString text = "File: " + Shown(r.path) + "\n";
+    wxString text = "File: " + ShownPath(ToWx(r.path)) + "\n";
     if (row.verdict == Verdict::Unreadable)
         text += "Can't be read: " + ShownText(wxString::FromUTF8(DescribeResult(r))) + "\n";
     else if (r.id.status == Identification::Known)
