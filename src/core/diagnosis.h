@@ -3,6 +3,7 @@
 #include "file_facts.h"
 #include "game_entry.h"
 #include "match.h"
+#include "nearest_release.h"
 
 #include <wx/string.h>
 
@@ -22,6 +23,8 @@ struct Diagnosis
     // All of it in one line, for a list of many files: "Freedoom: Phase 2,
     // same size as Freedoom: Phase 2 0.12.1 (Debian package), other bytes".
     wxString summary;
+    // The release it nearly is, as fields (the lines above say it in words).
+    NearMiss nearest;
 };
 
 // The members of a zip are looked up in the index, which must be of the same

@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <vector>
 
 // A known release picked by its size, from the sizes the hash list gives.
@@ -13,6 +14,29 @@ struct NearestRelease
     wxString game;
     wxString versions; // the labels of every version of that game with this size, joined by " / "
     unsigned long long size = 0;
+};
+
+// A known release a file that matched nothing nearly is, and how near: the
+// same release with bytes appended or its header word switched, a damaged
+// copy of one, or merely the release closest in size.
+struct NearMiss
+{
+    enum How
+    {
+        None,
+        SameSize,        // exactly a release's size, other bytes
+        DamagedSameSize, // exactly a release's size, its header or directory damaged
+        Appended,        // a release's bytes, then bytesAppended more
+        HeaderSwitched,  // a release's bytes with IWAD and PWAD switched in its header
+        CutShort,        // its header's size is a release's: a cut-short copy of it
+        NearestSize      // only the release of its game nearest in size
+    };
+
+    How how = None;
+    wxString game;
+    wxString versions; // labels of that game's versions of that size, joined by " / "
+    uint64_t size = 0; // the release's size
+    uint64_t bytesAppended = 0;
 };
 
 // The release of the named game (case ignored) whose size is closest to the
