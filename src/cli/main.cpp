@@ -209,7 +209,9 @@ int main(int argc, char** argv)
                           !options.all && !(options.format == Options::Digest && entries[i].named);
                       how.withReportDigests = options.format == Options::Json;
                       how.everyZipMember = options.all;
-                      return Examine(entries[i].path, index, how, &stop, false, &bytesRead);
+                      // JSON lists the maps.
+                      return Examine(entries[i].path, index, how, &stop, options.format == Options::Json,
+                                     &bytesRead);
                   });
 
     const bool colour = Escapes(stdout) && !std::getenv("NO_COLOR");

@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include "file_kinds.h"
 #include "native.h"
 #include "shown_text.h"
 
@@ -67,6 +68,84 @@ std::string Lower(const wxString& text)
     return Utf8(text.Lower());
 }
 
+std::string JsonNumber(uint64_t n)
+{
+    return std::to_string(n);
+}
+
+std::string JsonList(const std::vector<wxString>& texts)
+{
+    std::string list = "[";
+    for (size_t i = 0; i < texts.size(); ++i)
+        list += (i ? ", " : "") + JsonString(Utf8(texts[i]));
+    return list + "]";
+}
+
+// What is damaged in a WAD, with the bytes there and the bytes its header
+// and directory need; null for an intact one.
+std::string JsonDamage(const FileFacts& facts)
+{
+    if (facts.kind != FileFacts::Wad || facts.wad.status == WadDirectory::Intact)
+        return "null";
+    const char* what = facts.wad.status == WadDirectory::BadHeader          ? "header"
+                       : facts.wad.status == WadDirectory::DirectoryPastEnd ? "directory"
+                                                                            : "lumps";
+    std::string o = std::string("{\"what\": \"") + what + "\"";
+    o += ", \"bytes_present\": " + JsonNumber(facts.wad.fileSize);
+    o += ", \"bytes_needed\": " +
+         (facts.wad.status == WadDirectory::BadHeader ? std::string("null") : JsonNumber(facts.wad.bytesNeeded));
+    return o + "}";
+}
+
+const char* NearWord(NearMiss::How how)
+{
+    switch (how)
+    {
+    case NearMiss::None:
+        break;
+    case NearMiss::SameSize:
+        return "same_size";
+    case NearMiss::DamagedSameSize:
+        return "damaged_same_size";
+    case NearMiss::Appended:
+        return "appended";
+    case NearMiss::HeaderSwitched:
+        return "header_switched";
+    case NearMiss::CutShort:
+        return "cut_short";
+    case NearMiss::NearestSize:
+        return "nearest_size";
+    }
+    return nullptr;
+}
+
+std::string JsonNearest(const NearMiss& near)
+{
+    const char* how = NearWord(near.how);
+    if (!how)
+        return "null";
+    std::string o = "{\"game\": " + JsonString(Utf8(near.game));
+    o += ", \"version\": " + JsonString(Utf8(near.versions));
+    o += ", \"size\": " + JsonNumber(near.size);
+    o += std::string(", \"how\": \"") + how + "\"";
+    o += ", \"bytes_appended\": " +
+         (near.how == NearMiss::Appended ? JsonNumber(near.bytesAppended) : std::string("null"));
+    return o + "}";
+}
+
+std::string JsonEngines(const EngineOutlook& e)
+{
+    if (e.game.empty() && e.refused.empty())
+        return "null";
+    std::string o = "{\"game\": " + JsonOrNull(e.game);
+    o += ", \"refused\": " + JsonOrNull(e.refused);
+    o += ", \"fail\": " + JsonList(e.fail);
+    o += ", \"taken_for\": " + JsonOrNull(e.takenFor);
+    o += ", \"name_warning\": " + JsonOrNull(e.nameWarning);
+    o += ", \"name_to_give\": " + JsonOrNull(e.nameToGive);
+    return o + "}";
+}
+
 } // namespace
 
 Output::Output(std::FILE* out, Options::Format format, bool colour, bool notes)
@@ -126,7 +205,8 @@ void Output::WriteJson(const FileResult& r)
     const std::string bytes = PathBytes(r.path);
     bool validName = true;
     std::string o = m_written ? ",\n  {" : "\n  {";
-    o += "\"path\": " + JsonString(bytes, &validName);
+    o += "\"format\": " + std::to_string(kJsonFormat);
+    o += ", \"path\": " + JsonString(bytes, &validName);
     if (!validName)
     {
         // The exact bytes of a name that isn't UTF-8, for a script that must open it.
@@ -150,8 +230,8 @@ void Output::WriteJson(const FileResult& r)
         role = RoleName(first.role);
         note = first.note;
     }
-    else if (id.facts.game.kind == GameGuess::Game || id.facts.game.kind == GameGuess::AddOn)
-        game = id.facts.game.game;
+    else if (id.facts.kind == FileFacts::Wad)
+        game = id.facts.game.game; // a mod's is the game it is for
     o += ", \"game\": " + JsonOrNull(game) + ", \"version\": " + JsonOrNull(version) +
          ", \"for\": " + JsonOrNull(forGame) + ", \"role\": " + JsonOrNull(role) +
          ", \"note\": " + JsonOrNull(note);
@@ -160,7 +240,27 @@ void Output::WriteJson(const FileResult& r)
         o += JsonString(r.error);
     for (size_t i = 0; r.error.empty() && i < id.diagnosis.lines.size(); ++i)
         o += (i ? ", " : "") + JsonString(Utf8(id.diagnosis.lines[i]));
-    o += "]}";
+    o += "]";
+    // The diagnosis as fields, for scripts.
+    const bool read = r.opened && r.error.empty();
+    const FileFacts& facts = id.facts;
+    const bool wad = read && facts.kind == FileFacts::Wad;
+    o += ", \"kind\": " + (read ? JsonOrNull(FileKindName(facts)) : std::string("null"));
+    o += ", \"edition\": " + (wad && id.matches.empty() ? JsonOrNull(facts.game.edition) : std::string("null"));
+    o += ", \"family\": " + (wad ? JsonOrNull(facts.game.family) : std::string("null"));
+    o += ", \"lumps\": " + (wad ? std::to_string(facts.wad.lumpCount) : std::string("null"));
+    std::vector<wxString> maps;
+    for (const std::string& map : facts.game.maps)
+        maps.push_back(wxString::FromUTF8(map));
+    o += ", \"maps\": " + (wad ? JsonList(maps) : std::string("null"));
+    o += ", \"damage\": " + (read ? JsonDamage(facts) : std::string("null"));
+    const NearMiss& near = id.diagnosis.nearest;
+    o += ", \"nearest\": " + JsonNearest(near);
+    o += ", \"bytes_appended\": " +
+         (near.how == NearMiss::Appended ? JsonNumber(near.bytesAppended) : std::string("null"));
+    o += std::string(", \"header_switched\": ") + (near.how == NearMiss::HeaderSwitched ? "true" : "false");
+    o += ", \"engines\": " + (read ? JsonEngines(id.engines) : std::string("null"));
+    o += "}";
     std::fputs(o.c_str(), m_out);
 }
 

@@ -5,6 +5,10 @@
 
 #include <cstdio>
 
+// The version of the JSON's fields: it grows when a field changes meaning or
+// goes; fields are added without it.
+const int kJsonFormat = 2;
+
 // Writes the results in one of the formats, one file at a time.
 class Output
 {

@@ -270,7 +270,8 @@ wxString GroupDigits(unsigned long long number)
     return text;
 }
 
-Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games, const DigestIndex* index)
+Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games, const DigestIndex* index,
+                   const EngineOutlook* engines)
 {
     Diagnosis d;
     d.kind = FileKindName(facts);
@@ -286,5 +287,13 @@ Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games, 
     }
     if (d.summary.empty())
         d.summary = d.kind;
+    if (engines && facts.kind == FileFacts::Wad && !engines->line.empty())
+    {
+        // Before the maps, which stay last.
+        const bool maps = !d.lines.empty() && d.lines.back().StartsWith("Maps: ");
+        d.lines.insert(maps ? d.lines.end() - 1 : d.lines.end(), engines->line);
+        if (!engines->nameWarning.empty())
+            d.summary += ", " + engines->nameWarning;
+    }
     return d;
 }

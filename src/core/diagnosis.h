@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine_names.h"
 #include "file_facts.h"
 #include "game_entry.h"
 #include "match.h"
@@ -28,9 +29,10 @@ struct Diagnosis
 };
 
 // The members of a zip are looked up in the index, which must be of the same
-// games; without one, an index is built for them.
+// games; without one, an index is built for them. engines, when given, adds
+// what engines will do with a WAD under its name.
 Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games,
-                   const DigestIndex* index = nullptr);
+                   const DigestIndex* index = nullptr, const EngineOutlook* engines = nullptr);
 
 // 28544136 as "28,544,136": sizes read more easily grouped.
 wxString GroupDigits(unsigned long long number);

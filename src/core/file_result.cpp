@@ -82,7 +82,7 @@ FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, 
     }
     result.opened = true;
     RunSource source(file, stop, bytesRead);
-    result.id = Identify(source, index, how);
+    result.id = Identify(source, index, how, ToWx(path.filename()));
     // The verdict and its words are made: the directory (up to a few MB for a
     // hostile WAD) and its maps would only wait in memory until shown.
     std::vector<WadLump>().swap(result.id.facts.wad.lumps);
@@ -130,6 +130,8 @@ std::string DescribeResult(const FileResult& r)
         std::string text;
         for (const DigestMatch& m : r.id.matches)
             text += (text.empty() ? "" : "; ") + DescribeMatch(m).utf8_string();
+        if (!r.id.engines.nameWarning.empty())
+            text += ", " + r.id.engines.nameWarning.utf8_string();
         return text;
     }
     if (r.id.status == Identification::Unreadable)

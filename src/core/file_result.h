@@ -38,7 +38,8 @@ bool WorthListing(const FileResult& result, bool named, bool all = false);
 const char* StatusWord(const FileResult& result);
 
 // The known releases, the reason it couldn't be read, or the diagnosis' one
-// line: "Doom II 1.9", "mod (PWAD) for Doom II".
+// line: "Doom II 1.9", "mod (PWAD) for Doom II"; with a name that misleads
+// engines, what they will do ("Freedoom: Phase 1 0.12.1, named doom2.wad: ...").
 std::string DescribeResult(const FileResult& result);
 
 // corvane-identify's text line, with its line break: status, description

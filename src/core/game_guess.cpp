@@ -27,11 +27,10 @@ struct Rule
     Proof proof;
     GameGuess::Kind kind;
     std::initializer_list<const char*> lumps;
+    // Lumps whose presence rules it out: Freedoom carries both TNT's and
+    // Plutonia's marker lumps, so that each proves its game only alone.
+    std::initializer_list<const char*> absent = {};
 };
-
-#define ULTIMATE_SET                                                                                         \
-    "E1M1", "E2M1", "E2M2", "E2M3", "E2M4", "E2M5", "E2M6", "E2M7", "E2M8", "E2M9", "E3M1", "E3M2", "E3M3",  \
-        "E3M4", "E3M5", "E3M6", "E3M7", "E3M8", "E3M9", "DPHOOF", "BFGGA0", "HEADA1", "CYBRA1", "SPIDA1D1"
 
 const char* const kDoom = "Doom";
 const char* const kUltimate = "The Ultimate Doom";
@@ -77,23 +76,25 @@ const Rule kRules[] = {
     {"Freedoom: Phase 1", "", Proof::Specific, kGame, {"E1M1", "E2M1", "E3M1", "FREEDOOM"}},
     {"Freedoom: Phase 1", "demo", Proof::Specific, kGame, {"E1M1", "FREEDOOM"}},
     {"REKKR", "", Proof::Specific, kGame, {"REKCREDS"}},
+    // Doom's editions by their maps, as engines tell them: E4M1 is The
+    // Ultimate Doom, E3M1 registered Doom, E1M1 alone shareware.
     {kUltimate,
      "BFG Edition",
      Proof::Generic,
      kGame,
-     {ULTIMATE_SET, "E4M2", "DMENUPIC", "M_ACPT", "M_CAN", "M_EXITO", "M_CHG"}},
-    {kUltimate, "2024 Re-release", Proof::Generic, kGame, {ULTIMATE_SET, "E4M2", "DMENUPIC", "GAMECONF"}},
-    {kUltimate, "Unity", Proof::Generic, kGame, {ULTIMATE_SET, "E4M2", "DMENUPIC"}},
-    {kUltimate, "Xbox", Proof::Generic, kGame, {ULTIMATE_SET, "E4M2", "E1M10", "SEWERS"}},
-    {kUltimate, "", Proof::Generic, kGame, {ULTIMATE_SET, "E4M2"}},
-    {kDoom, "registered", Proof::Generic, kGame, {ULTIMATE_SET}},
+     {"E1M1", "E4M1", "DMENUPIC", "M_ACPT", "M_CAN", "M_EXITO", "M_CHG"}},
+    {kUltimate, "2024 Re-release", Proof::Generic, kGame, {"E1M1", "E4M1", "DMENUPIC", "GAMECONF"}},
+    {kUltimate, "Unity", Proof::Generic, kGame, {"E1M1", "E4M1", "DMENUPIC"}},
+    {kUltimate, "Xbox", Proof::Generic, kGame, {"E1M1", "E4M1", "E1M10", "SEWERS"}},
+    {kUltimate, "", Proof::Generic, kGame, {"E1M1", "E4M1"}},
+    {kDoom, "registered", Proof::Generic, kGame, {"E1M1", "E3M1"}},
     {kDoom, "shareware", Proof::Generic, kGame, {"E1M1"}},
-    {kTnt, "Unity", Proof::Specific, kGame, {"MAP01", "REDTNT2", "DMAPINFO"}},
-    {kTnt, "2024 Re-release", Proof::Specific, kGame, {"MAP01", "REDTNT2", "GAMECONF"}},
-    {kTnt, "", Proof::Specific, kGame, {"MAP01", "REDTNT2"}},
-    {kPlutonia, "Unity", Proof::Specific, kGame, {"MAP01", "CAMO1", "DMAPINFO"}},
-    {kPlutonia, "2024 Re-release", Proof::Specific, kGame, {"MAP01", "CAMO1", "GAMECONF"}},
-    {kPlutonia, "", Proof::Specific, kGame, {"MAP01", "CAMO1"}},
+    {kTnt, "Unity", Proof::Generic, kGame, {"MAP01", "REDTNT2", "DMAPINFO"}, {"CAMO1"}},
+    {kTnt, "2024 Re-release", Proof::Generic, kGame, {"MAP01", "REDTNT2", "GAMECONF"}, {"CAMO1"}},
+    {kTnt, "", Proof::Generic, kGame, {"MAP01", "REDTNT2"}, {"CAMO1"}},
+    {kPlutonia, "Unity", Proof::Generic, kGame, {"MAP01", "CAMO1", "DMAPINFO"}, {"REDTNT2"}},
+    {kPlutonia, "2024 Re-release", Proof::Generic, kGame, {"MAP01", "CAMO1", "GAMECONF"}, {"REDTNT2"}},
+    {kPlutonia, "", Proof::Generic, kGame, {"MAP01", "CAMO1"}, {"REDTNT2"}},
     {kDoom2,
      "BFG Edition",
      Proof::Generic,
@@ -105,8 +106,6 @@ const Rule kRules[] = {
     {kDoom2, "French", Proof::Generic, kGame, {"MAP01", "WIOBJ"}},
     {kDoom2, "", Proof::Generic, kGame, {"MAP01"}},
 };
-
-#undef ULTIMATE_SET
 
 // Lump names are bytes; anything beyond ASCII is shown as Latin-1, whose
 // bytes are their code points. Not through the toolkit's Latin-1 converter,
@@ -175,27 +174,75 @@ bool HasGameBase(const LumpSet& names)
            (names.count("TITLEPIC") || names.count("TITLE"));
 }
 
+// A Doom II-like game: its maps are numbered.
+bool IsNumberedGame(const char* game)
+{
+    return std::strcmp(game, kDoom2) == 0 || std::strcmp(game, kTnt) == 0 || std::strcmp(game, kPlutonia) == 0;
+}
+
 // Counts as engines use them, so that a mod holding MAP01 or E1M1 with its
-// own palette and title isn't taken for the game: Doom II has 32 maps or
-// more, shareware Doom a whole first episode.
+// own palette and title isn't taken for the game: Doom II has 30 maps or
+// more (DSDA-Doom's count), Doom at least a whole first episode.
 bool HasGameMaps(const Rule& rule, const std::vector<std::string>& maps)
 {
-    if (std::strcmp(rule.game, kDoom2) == 0)
+    if (IsNumberedGame(rule.game))
         return CountNumberedMaps(maps) >= 30;
-    if (std::strcmp(rule.game, kDoom) == 0 && std::strcmp(rule.edition, "shareware") == 0)
+    if (std::strcmp(rule.game, kDoom) == 0 || std::strcmp(rule.game, kUltimate) == 0)
         return CountEpisodeMaps(maps, '1') >= 9;
     return true;
 }
 
-// The game a mod is made for, from the family its rule belongs to or, failing
-// that, its map names.
-wxString ModTarget(const Rule* rule, const std::vector<std::string>& maps)
+// The family each engine checks for before it loads a game (Chocolate Doom's
+// check for the wrong program): one sprite each game's data has.
+const char* FamilyByLumps(const LumpSet& names)
 {
-    if (rule)
-        return std::strcmp(rule->game, kUltimate) == 0 ? wxString(kDoom) : wxString(rule->game);
+    static const struct
+    {
+        const char* lump;
+        const char* family;
+    } kSprites[] = {{"POSSA1", "Doom"}, {"IMPXA1", "Heretic"}, {"ETTNA1", "Hexen"}, {"AGRDA1", "Strife"}};
+    for (const auto& sprite : kSprites)
+        if (names.count(sprite.lump))
+            return sprite.family;
+    return nullptr;
+}
+
+const char* FamilyOfGame(const char* game)
+{
+    if (std::strncmp(game, "Heretic", 7) == 0 || std::strcmp(game, "Blasphemer") == 0)
+        return "Heretic";
+    if (std::strncmp(game, "Hexen", 5) == 0)
+        return "Hexen";
+    if (std::strcmp(game, "Strife") == 0)
+        return "Strife";
+    return "Doom";
+}
+
+// Maps in Hexen's format (a BEHAVIOR lump after the map's own), which Hexen
+// uses and ZDoom's mods for Doom II too: the shape of their names can't tell
+// the two apart.
+bool HasHexenFormatMaps(const std::vector<WadLump>& lumps)
+{
+    return std::any_of(lumps.begin(), lumps.end(), [](const WadLump& lump) { return lump.name == "BEHAVIOR"; });
+}
+
+// The game a mod is made for: its family's own lumps first, as engines check
+// them; then the game its lumps' rule names (not TNT or Plutonia, whose lumps
+// Freedoom holds too: their mods are Doom II's); then its map names' shape.
+wxString ModTarget(const Rule* rule, const char* family, const std::vector<WadLump>& lumps,
+                   const std::vector<std::string>& maps)
+{
     const bool numbered = std::any_of(maps.begin(), maps.end(), IsNumberedMap);
     const bool episodes = std::any_of(maps.begin(), maps.end(), IsEpisodeMap);
-    if (numbered && !episodes)
+    if (family && std::strcmp(family, "Doom") != 0)
+        return family;
+    if (rule)
+    {
+        if (std::strcmp(rule->game, kUltimate) == 0)
+            return kDoom;
+        return IsNumberedGame(rule->game) ? wxString(kDoom2) : wxString(rule->game);
+    }
+    if (numbered && !episodes && (family || !HasHexenFormatMaps(lumps)))
         return kDoom2;
     if (episodes && !numbered)
         return kDoom;
@@ -238,32 +285,50 @@ GameGuess GuessGame(const std::vector<WadLump>& lumps)
     LumpSet names;
     for (const WadLump& lump : lumps)
         names.insert(lump.name);
+    const char* family = FamilyByLumps(names);
 
-    const Rule* family = nullptr;
+    const Rule* nearest = nullptr;
     for (const Rule& rule : kRules)
     {
-        const bool all = std::all_of(rule.lumps.begin(), rule.lumps.end(),
-                                     [&names](const char* lump) { return names.count(lump) > 0; });
-        if (!all)
+        const auto present = [&names](const char* lump) { return names.count(lump) > 0; };
+        if (!std::all_of(rule.lumps.begin(), rule.lumps.end(), present) ||
+            std::any_of(rule.absent.begin(), rule.absent.end(), present))
             continue;
         if (rule.proof == Proof::Specific || (HasGameBase(names) && HasGameMaps(rule, guess.maps)))
         {
             guess.kind = rule.kind;
             guess.game = rule.game;
             guess.edition = rule.edition;
+            guess.family = FamilyOfGame(rule.game);
             return guess;
         }
         // Lumps of a game without the game's base data: a mod for it,
         // unless a later, less specific rule finds the whole game.
-        if (!family)
-            family = &rule;
+        if (!nearest)
+            nearest = &rule;
     }
-    if (family || !guess.maps.empty())
+    if (nearest || !guess.maps.empty())
     {
         guess.kind = GameGuess::Mod;
-        guess.game = ModTarget(family, guess.maps);
+        guess.game = ModTarget(nearest, family, lumps, guess.maps);
     }
+    if (family)
+        guess.family = family;
+    else if (!guess.game.empty())
+        guess.family = FamilyOfGame(guess.game.utf8_str());
     return guess;
+}
+
+MapShape ShapeOfMaps(const std::vector<std::string>& maps)
+{
+    for (const std::string& map : maps)
+    {
+        if (map == "E1M1")
+            return MapShape::Episodes;
+        if (map == "MAP01")
+            return MapShape::Numbered;
+    }
+    return MapShape::None;
 }
 
 wxString DescribeMaps(const std::vector<std::string>& maps)

@@ -15,7 +15,8 @@ ZipLimits ReleaseZipLimits(const DigestIndex& index)
     return limits;
 }
 
-Identification Identify(ByteSource& source, const DigestIndex& index, const IdentifyOptions& options)
+Identification Identify(ByteSource& source, const DigestIndex& index, const IdentifyOptions& options,
+                        const wxString& fileName)
 {
     Identification id;
     id.facts = ReadFileFacts(source, BlockCallback(),
@@ -35,11 +36,13 @@ Identification Identify(ByteSource& source, const DigestIndex& index, const Iden
         if (!id.matches.empty())
         {
             id.status = Identification::Known;
+            id.engines = OutlookOf(fileName, id.facts, &id.matches.front());
             return id;
         }
     }
     id.status = gameFile ? Identification::NotValid : Identification::NotAWad;
-    id.diagnosis = Diagnose(id.facts, index.Games(), &index);
+    id.engines = OutlookOf(fileName, id.facts);
+    id.diagnosis = Diagnose(id.facts, index.Games(), &index, &id.engines);
     return id;
 }
 

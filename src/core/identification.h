@@ -3,6 +3,7 @@
 #include "byte_source.h"
 #include "diagnosis.h"
 #include "digest.h"
+#include "engine_names.h"
 #include "file_facts.h"
 #include "game_entry.h"
 #include "match.h"
@@ -26,6 +27,7 @@ struct Identification
     Digests digests;                  // empty when the file was judged by its header alone
     std::vector<DigestMatch> matches; // for Known, in list order
     Diagnosis diagnosis;              // for everything but Known
+    EngineOutlook engines;            // what engines will do with it under its name
 
     // Whether the file may be a game's: a known file, a WAD, or a zip archive
     // unless it reads as one without a WAD inside (a .kpf, an engine's
@@ -53,4 +55,6 @@ ZipLimits ReleaseZipLimits(const DigestIndex& index);
 
 // Reads the file's structure, digests it and looks the digest up.
 // The index is built once for the many files of a run (see DigestIndex).
-Identification Identify(ByteSource& source, const DigestIndex& index, const IdentifyOptions& options);
+// fileName is the name engines will see it by.
+Identification Identify(ByteSource& source, const DigestIndex& index, const IdentifyOptions& options,
+                        const wxString& fileName = wxString());

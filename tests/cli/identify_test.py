@@ -273,14 +273,15 @@ class Identify(unittest.TestCase):
             "OK         No Rest for the Living Twice (add-on for Doom II); Master Levels 2024 (add-on for Doom II); "
             "Doom II Copy Twice  twice.wad",
         ])
-        # JSON: the game an add-on needs, null for a game's own IWAD and an unknown file.
+        # JSON: the game an add-on needs, null for a game's own IWAD and a mod;
+        # a mod's game is the one it is for.
         self.write("mod.wad", MOD)
         code, out, _ = self.run_it("--list", "addons.ini", "--json", "doom2.wad", "nerve.wad", "mod.wad")
         self.assertEqual(code, 1)
         doc = json.loads(out)
         self.assertEqual([(o["game"], o["version"], o["for"]) for o in doc],
                          [("Doom II", "1.9", None), ("No Rest for the Living", "BFG Edition", "Doom II"),
-                          (None, None, None)])
+                          ("Doom II", None, None)])
         # --digest is the same for an add-on as for any file.
         code, out, _ = self.run_it("--list", "addons.ini", "--digest", "nerve.wad")
         self.assertEqual((code, out), (0, "%s  nerve.wad\n" % md5(nerve).hexdigest()))
