@@ -609,12 +609,16 @@ void dlgGameFiles::ShowDetails()
     if (row.verdict == Verdict::Unreadable)
         text += "Can't be read: " + ShownText(wxString::FromUTF8(DescribeResult(r))) + "\n";
     else if (r.id.status == Identification::Known)
+    {
         for (const DigestMatch& match : r.id.matches)
         {
             text += "Known release: " + ShownText(DescribeMatch(match)) + "\n";
             if (!match.note.empty())
                 text += "Note: " + ShownText(match.note) + "\n";
         }
+        if (r.id.engines.ForAKnownRelease())
+            text += ShownText(r.id.engines.line) + "\n";
+    }
     else
     {
         text += "This IWAD is NOT valid!\n";
@@ -750,6 +754,7 @@ void dlgGameFiles::CopyDetails()
     report.md5 = r.id.digests.md5;
     if (r.id.status == Identification::Known)
         report.matches = r.id.matches;
+    report.engines = r.id.engines;
     report.facts = r.id.facts;
     report.diagnosis = r.id.diagnosis;
     // Taken now, as the check's box takes them, with the event loop running.

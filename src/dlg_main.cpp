@@ -281,7 +281,8 @@ void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
 
     bool matched = false;
     wxString notes;
-    for (const DigestMatch& match : FindMatches(m_games, digest))
+    const std::vector<DigestMatch> matches = FindMatches(m_games, digest);
+    for (const DigestMatch& match : matches)
     {
         const int name = m_clGameName->FindString(ShownText(match.name), false);
         const int version = m_clVersion->FindString(ShownText(match.version), false);
@@ -297,7 +298,14 @@ void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
     if (!matched)
         ShowNotValid(path, digest);
     else
+    {
+        // The file is that release; what engines make of it under its name
+        // is read from its directory, a few reads.
+        const EngineOutlook engines = OutlookOf(path, ReadFileFacts(path), &matches.front());
+        if (engines.ForAKnownRelease())
+            notes += (notes.empty() ? "" : "\n") + ShownText(engines.line);
         ShowNote(notes);
+    }
 }
 
 // The verdict, with what the file's own bytes tell about why, and a button
@@ -322,7 +330,8 @@ void dlgMain::ShowNotValid(const wxString& path, const wxString& digest)
     if (!self)
         return;
     m_checking = false;
-    report.diagnosis = Diagnose(report.facts, m_games);
+    report.engines = OutlookOf(path, report.facts);
+    report.diagnosis = Diagnose(report.facts, m_games, nullptr, &report.engines);
 
     wxMessageDialog box(nullptr, "This IWAD is NOT valid!", "Corvane", wxOK | wxHELP | wxICON_WARNING);
     wxArrayString lines;

@@ -55,6 +55,8 @@ bool GameFilesModel::Add(FileResult result, const wxString& where, Verdict verdi
         // In words, so that a screen reader says it too.
         if (noted)
             version += " (see note)";
+        if (!r.id.engines.nameWarning.empty())
+            version += ", " + ShownText(r.id.engines.nameWarning);
     }
     else
     {

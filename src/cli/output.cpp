@@ -92,8 +92,9 @@ std::string JsonDamage(const FileFacts& facts)
                                                                             : "lumps";
     std::string o = std::string("{\"what\": \"") + what + "\"";
     o += ", \"bytes_present\": " + JsonNumber(facts.wad.fileSize);
-    o += ", \"bytes_needed\": " +
-         (facts.wad.status == WadDirectory::BadHeader ? std::string("null") : JsonNumber(facts.wad.bytesNeeded));
+    o += ", \"bytes_needed\": " + (facts.wad.status == WadDirectory::BadHeader
+                                       ? std::string("null")
+                                       : JsonNumber(facts.wad.bytesNeeded));
     return o + "}";
 }
 
@@ -246,7 +247,8 @@ void Output::WriteJson(const FileResult& r)
     const FileFacts& facts = id.facts;
     const bool wad = read && facts.kind == FileFacts::Wad;
     o += ", \"kind\": " + (read ? JsonOrNull(FileKindName(facts)) : std::string("null"));
-    o += ", \"edition\": " + (wad && id.matches.empty() ? JsonOrNull(facts.game.edition) : std::string("null"));
+    o += ", \"edition\": " +
+         (wad && id.matches.empty() ? JsonOrNull(facts.game.edition) : std::string("null"));
     o += ", \"family\": " + (wad ? JsonOrNull(facts.game.family) : std::string("null"));
     o += ", \"lumps\": " + (wad ? std::to_string(facts.wad.lumpCount) : std::string("null"));
     std::vector<wxString> maps;

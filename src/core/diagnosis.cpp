@@ -250,6 +250,20 @@ wxString FirstBytes(const std::vector<unsigned char>& bytes, size_t count)
     return text.length() == std::min(bytes.size(), count) ? hex + " (\"" + text + "\")" : hex;
 }
 
+// Whether what engines will do is worth a line beside the rest: where the
+// name misleads them, some engine fails on it, they take it for another game
+// than the first line names, or it has no map to start from. A damaged file,
+// a mod and an add-on say already that they are no game to start.
+bool SaysMore(const EngineOutlook& engines, const FileFacts& facts, const Diagnosis& d)
+{
+    if (!engines.nameWarning.empty() || !engines.fail.empty())
+        return true;
+    if (!engines.refused.empty())
+        return facts.wad.status == WadDirectory::Intact && facts.game.kind != GameGuess::Mod &&
+               facts.game.kind != GameGuess::AddOn;
+    return !engines.game.empty() && engines.game != d.game;
+}
+
 } // namespace
 
 wxString GroupDigits(unsigned long long number)
@@ -287,7 +301,7 @@ Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games, 
     }
     if (d.summary.empty())
         d.summary = d.kind;
-    if (engines && facts.kind == FileFacts::Wad && !engines->line.empty())
+    if (engines && facts.kind == FileFacts::Wad && SaysMore(*engines, facts, d))
     {
         // Before the maps, which stay last.
         const bool maps = !d.lines.empty() && d.lines.back().StartsWith("Maps: ");

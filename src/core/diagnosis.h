@@ -18,8 +18,9 @@ struct Diagnosis
     // The game alone, for a column of games: the one a mod is for too, and
     // where the lumps can't tell, that of the release a cut copy is of.
     wxString gameName;
-    // One to four lines: what the file is and for which game; whether it is
-    // damaged, with the numbers; the nearest known release; its maps.
+    // One to five lines: what the file is and for which game; whether it is
+    // damaged, with the numbers; the nearest known release; what engines
+    // will do with it, where that says more; its maps.
     std::vector<wxString> lines;
     // All of it in one line, for a list of many files: "Freedoom: Phase 2,
     // same size as Freedoom: Phase 2 0.12.1 (Debian package), other bytes".

@@ -218,7 +218,8 @@ EngineOutlook OutlookOf(const wxString& fileName, const FileFacts& facts, const 
                 parts.push_back(wxString(kDsdaDoom) + " takes it for " + name->game);
             }
             else
-                parts.push_back("engines take it for " + wxString(name->game) + " (its texts and level names)");
+                parts.push_back("engines take it for " + wxString(name->game) +
+                                " (its texts and level names)");
         }
         if (!parts.empty())
         {
@@ -226,8 +227,8 @@ EngineOutlook OutlookOf(const wxString& fileName, const FileFacts& facts, const 
             wxString text = "named " + wxString(name->name) + ": ";
             for (size_t i = 0; i < parts.size(); ++i)
                 text += (i ? ", and " : "") + parts[i];
-            outlook.nameWarning = text + (give.empty() ? wxString("; give it a name engines don't know")
-                                                       : "; name it " + give);
+            outlook.nameWarning =
+                text + (give.empty() ? wxString("; give it a name engines don't know") : "; name it " + give);
         }
         else if (name->mission)
             outlook.game = name->game; // its own name: engines take it for the game it is

@@ -28,10 +28,16 @@ struct EngineOutlook
     // fail; name it freedoom1.wad"; empty when its name is fine.
     wxString nameWarning;
     wxString nameToGive; // "freedoom1.wad"; empty when no name is known for its game
-    // What the diagnosis says of it: "Engines will run it as Doom II.",
-    // "Engines will refuse it: no map of any game.", "Chocolate Doom refuses
-    // it without chex.deh beside it."; empty when there is nothing to say.
+    // What the diagnosis says of it: the name's warning as a sentence
+    // ("Named doom2.wad: ..."), else "Engines will run it as Doom II.",
+    // "Engines will refuse it: no map of any game."; empty when there is
+    // nothing to say.
     wxString line;
+
+    // Whether the line is worth showing beside a known release, which is
+    // what it is whatever engines make of it: its name misleads them, or
+    // some engine fails on it.
+    bool ForAKnownRelease() const { return !nameWarning.empty() || !fail.empty(); }
 };
 
 // The engines as a player knows them.

@@ -177,7 +177,8 @@ bool HasGameBase(const LumpSet& names)
 // A Doom II-like game: its maps are numbered.
 bool IsNumberedGame(const char* game)
 {
-    return std::strcmp(game, kDoom2) == 0 || std::strcmp(game, kTnt) == 0 || std::strcmp(game, kPlutonia) == 0;
+    return std::strcmp(game, kDoom2) == 0 || std::strcmp(game, kTnt) == 0 ||
+           std::strcmp(game, kPlutonia) == 0;
 }
 
 // Counts as engines use them, so that a mod holding MAP01 or E1M1 with its
@@ -223,7 +224,8 @@ const char* FamilyOfGame(const char* game)
 // the two apart.
 bool HasHexenFormatMaps(const std::vector<WadLump>& lumps)
 {
-    return std::any_of(lumps.begin(), lumps.end(), [](const WadLump& lump) { return lump.name == "BEHAVIOR"; });
+    return std::any_of(lumps.begin(), lumps.end(),
+                       [](const WadLump& lump) { return lump.name == "BEHAVIOR"; });
 }
 
 // The game a mod is made for: its family's own lumps first, as engines check
@@ -236,13 +238,16 @@ wxString ModTarget(const Rule* rule, const char* family, const std::vector<WadLu
     const bool episodes = std::any_of(maps.begin(), maps.end(), IsEpisodeMap);
     if (family && std::strcmp(family, "Doom") != 0)
         return family;
+    const bool maybeHexen = !family && HasHexenFormatMaps(lumps);
     if (rule)
     {
         if (std::strcmp(rule->game, kUltimate) == 0)
             return kDoom;
-        return IsNumberedGame(rule->game) ? wxString(kDoom2) : wxString(rule->game);
+        if (IsNumberedGame(rule->game))
+            return maybeHexen ? wxString() : wxString(kDoom2);
+        return rule->game;
     }
-    if (numbered && !episodes && (family || !HasHexenFormatMaps(lumps)))
+    if (numbered && !episodes && !maybeHexen)
         return kDoom2;
     if (episodes && !numbered)
         return kDoom;

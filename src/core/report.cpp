@@ -47,6 +47,9 @@ wxString MakeReport(const ReportInput& in)
         Add(text, "Role", RoleName(match.role));
         Add(text, "Note", match.note);
     }
+    // A file that matched nothing has this among its diagnosis' lines.
+    if (!in.matches.empty() && in.engines.ForAKnownRelease())
+        Add(text, "Engines", in.engines.line);
     Add(text, "Verdict", in.matches.empty() ? "This IWAD is NOT valid!" : "Known release");
     for (const wxString& line : in.diagnosis.lines)
         Add(text, "Diagnosis", line);

@@ -2,6 +2,7 @@
 
 #include "diagnosis.h"
 #include "digest.h"
+#include "engine_names.h"
 #include "file_facts.h"
 #include "match.h"
 
@@ -17,6 +18,7 @@ struct ReportInput
     FileFacts facts;
     Diagnosis diagnosis;
     std::vector<DigestMatch> matches = {}; // empty: the file matched nothing
+    EngineOutlook engines = {};            // what engines will do with it under its name
 };
 
 // A plain-text report to paste into a forum post or a bug report: one fact a

@@ -37,7 +37,7 @@ protected:
         Shown() = diagnosis;
         const size_t lines = std::count(diagnosis.begin(), diagnosis.end(), '\n') + 1;
         EXPECT_GE(lines, 1u);
-        EXPECT_LE(lines, 4u) << diagnosis;
+        EXPECT_LE(lines, 5u) << diagnosis;
         for (const std::string& line : m_lines)
             EXPECT_NE(diagnosis.find(line), std::string::npos) << "no \"" << line << "\" in\n" << diagnosis;
         return m_answer;

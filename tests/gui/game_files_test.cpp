@@ -364,7 +364,9 @@ TEST_F(GameFiles, DetailsOfTheSelectedRow)
     // The diagnosis lines, as the check's box shows them.
     wxArrayString lines;
     HashList list = ReadHashListFile("hashes.ini");
-    for (const wxString& line : Diagnose(ReadFileFacts(Path("wads/notvalid.wad")), list.games).lines)
+    const FileFacts facts = ReadFileFacts(Path("wads/notvalid.wad"));
+    const EngineOutlook engines = OutlookOf(Path("wads/notvalid.wad"), facts);
+    for (const wxString& line : Diagnose(facts, list.games, nullptr, &engines).lines)
         lines.push_back(line);
     ASSERT_FALSE(lines.empty());
     Select(window, {ItemOf(window, "notvalid.wad")});

@@ -354,6 +354,21 @@ const GameCase kGameCases[] = {
     {"HereticLumpsWithoutBase", Join({Maps({"E1M1"}), Named({"TITLE", "MUS_E1M1"})}), "mod:Heretic"},
     {"UdmfMapWithAnyName", Named({"MYMAP", "TEXTMAP", "ENDMAP"}), "mod:"},
     {"NoMapsNoGame", Named({"DSPISTOL", "S_START", "S_END"}), ""},
+    // Doom's editions by their maps, as engines tell them, whatever sprites
+    // the file's art has.
+    {"FourEpisodesWithoutIdsSprites", Join({GameBaseLumps(), Maps(Episodes(4))}), "The Ultimate Doom"},
+    {"ThreeEpisodesWithoutIdsSprites", Join({GameBaseLumps(), Maps(Episodes(3))}), "Doom / registered"},
+    // Lumps every Freedoom IWAD carries prove nothing together.
+    {"TntAndPlutoniaLumpsTogether",
+     Join({GameBaseLumps(), Maps(Numbered(1, 32)), Named({"REDTNT2", "CAMO1", "GAMECONF"})}), "Doom II"},
+    {"TntLumpInAMod", Join({Maps(Numbered(1, 3)), Named({"REDTNT2"})}), "mod:Doom II"},
+    // A mod's game from the sprite each family's data has.
+    {"HereticModBySprite", Join({Maps({"E1M1"}), Named({"IMPXA1"})}), "mod:Heretic"},
+    {"HexenModBySprite", Join({Maps({"MAP01"}), Named({"ETTNA1"})}), "mod:Hexen"},
+    {"StrifeModBySprite", Join({Maps({"MAP01"}), Named({"AGRDA1"})}), "mod:Strife"},
+    // Hexen's map format is ZDoom's Doom II mods' too: only a sprite tells.
+    {"HexenFormatMapsAlone", Join({Maps({"MAP01"}), Named({"BEHAVIOR"})}), "mod:"},
+    {"HexenFormatMapsWithDoomsSprite", Join({Maps({"MAP01"}), Named({"BEHAVIOR", "POSSA1"})}), "mod:Doom II"},
 };
 
 class GameFromLumps : public testing::TestWithParam<GameCase>
@@ -451,14 +466,17 @@ std::string Lines(const Diagnosis& d)
     return text;
 }
 
-TEST(Diagnosis, OneToFourLinesForEveryKind)
+TEST(Diagnosis, OneToFiveLinesForEveryKind)
 {
     const std::vector<GameEntry> games = SizedList();
     for (const KindCase& c : kKindCases)
     {
-        const Diagnosis d = Diagnose(Facts(c.bytes), games);
+        // Under a name engines take for another game: the most there is to say.
+        const FileFacts facts = Facts(c.bytes);
+        const EngineOutlook engines = OutlookOf("chex.wad", facts);
+        const Diagnosis d = Diagnose(facts, games, nullptr, &engines);
         EXPECT_GE(d.lines.size(), 1u) << c.name;
-        EXPECT_LE(d.lines.size(), 4u) << c.name << "\n" << Lines(d);
+        EXPECT_LE(d.lines.size(), 5u) << c.name << "\n" << Lines(d);
         EXPECT_FALSE(d.kind.empty()) << c.name;
     }
 }

@@ -1,0 +1,271 @@
+// What engines will do with a file, by its name and its lumps: the cases
+// the engine tests hold against Debian's real engines, on small files.
+
+#include "diagnosis.h"
+#include "engine_names.h"
+#include "file_facts.h"
+#include "memory_source.h"
+#include "wad_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Lumps = std::vector<TestLump>;
+
+Lumps Join(std::initializer_list<Lumps> parts)
+{
+    Lumps all;
+    for (const Lumps& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Lumps Named(std::initializer_list<const char*> names)
+{
+    Lumps lumps;
+    for (const char* name : names)
+        lumps.push_back({name, "xy"});
+    return lumps;
+}
+
+std::vector<std::string> Episodes(int episodes)
+{
+    std::vector<std::string> names;
+    for (int e = 1; e <= episodes; ++e)
+        for (int m = 1; m <= 9; ++m)
+            names.push_back("E" + std::to_string(e) + "M" + std::to_string(m));
+    return names;
+}
+
+FileFacts Facts(const Lumps& lumps, const char* id = "IWAD")
+{
+    const std::string bytes = BuildWad(id, lumps);
+    MemorySource source(bytes.data(), bytes.size());
+    return ReadFileFacts(source);
+}
+
+const Lumps kFreedoom1 = Join({GameBaseLumps(), Maps(Episodes(4)), Named({"FREEDOOM", "REDTNT2", "CAMO1"})});
+const Lumps kFreedoom2 =
+    Join({GameBaseLumps(), Maps(Numbered(1, 32)), Named({"FREEDOOM", "REDTNT2", "CAMO1"})});
+const Lumps kFreeDm = Join({GameBaseLumps(), Maps(Numbered(1, 32)), Named({"FREEDOOM", "FREEDM"})});
+const Lumps kDoom2 = Join({GameBaseLumps(), Maps(Numbered(1, 32))});
+const Lumps kUltimate = Join({GameBaseLumps(), Maps(Episodes(4))});
+const Lumps kShareware = Join({GameBaseLumps(), Maps(Episodes(1))});
+const Lumps kChex = Join({GameBaseLumps(), Maps(Episodes(1)), Maps({"E4M1"}), Named({"W94_1", "POSSH0M0"})});
+const Lumps kMod = Maps({"MAP01"});
+const Lumps kNoMaps = GameBaseLumps();
+const Lumps kHeretic = Join({GameBaseLumps(), Maps(Episodes(3)), Named({"TITLE", "MUS_E1M1", "IMPXA1"})});
+
+struct NameCase
+{
+    const char* what;
+    const char* fileName;
+    Lumps lumps;
+    const char* game; // what engines run it as
+    std::vector<const char*> fail;
+    const char* takenFor;
+    const char* warning; // the whole sentence, or "" for none
+    const char* give;
+};
+
+const std::vector<NameCase> kNameCases = {
+    {"Freedoom1AsDoom2",
+     "doom2.wad",
+     kFreedoom1,
+     "Freedoom: Phase 1",
+     {kChocolateDoom, kCrispyDoom},
+     "Doom II",
+     "named doom2.wad: Chocolate Doom and Crispy Doom go by the name and will fail; name it freedoom1.wad",
+     "freedoom1.wad"},
+    // Engines compare names without regard to case, and only the last part.
+    {"UpperCaseInAFolder",
+     "/games/old/DOOM2.WAD",
+     kFreedoom1,
+     "Freedoom: Phase 1",
+     {kChocolateDoom, kCrispyDoom},
+     "Doom II",
+     "named doom2.wad: Chocolate Doom and Crispy Doom go by the name and will fail; name it freedoom1.wad",
+     "freedoom1.wad"},
+    {"Freedoom2AsDoom",
+     "doom.wad",
+     kFreedoom2,
+     "Freedoom: Phase 2",
+     {kChocolateDoom, kCrispyDoom},
+     "Doom",
+     "named doom.wad: Chocolate Doom and Crispy Doom go by the name and will fail; name it freedoom2.wad",
+     "freedoom2.wad"},
+    {"FreeDmAsFreedoom1",
+     "freedoom1.wad",
+     kFreeDm,
+     "FreeDM",
+     {kChocolateDoom, kCrispyDoom},
+     "Freedoom: Phase 1",
+     "named freedoom1.wad: Chocolate Doom and Crispy Doom go by the name and will fail; name it freedm.wad",
+     "freedm.wad"},
+    {"Freedoom1AsChex",
+     "chex.wad",
+     kFreedoom1,
+     "Chex Quest",
+     {kChocolateDoom},
+     "Chex Quest",
+     "named chex.wad: Chocolate Doom refuses it without chex.deh, and DSDA-Doom takes it for Chex Quest; "
+     "name it "
+     "freedoom1.wad",
+     "freedoom1.wad"},
+    {"Freedoom2AsChex",
+     "chex.wad",
+     kFreedoom2,
+     "Freedoom: Phase 2",
+     {kChocolateDoom, kCrispyDoom},
+     "Chex Quest",
+     "named chex.wad: Chocolate Doom refuses it without chex.deh, and Crispy Doom goes by the name and will "
+     "fail; "
+     "name it freedoom2.wad",
+     "freedoom2.wad"},
+    {"Freedoom2AsHeretic",
+     "heretic.wad",
+     kFreedoom2,
+     "Freedoom: Phase 2",
+     {kDsdaDoom},
+     "Heretic",
+     "named heretic.wad: DSDA-Doom takes it for Heretic and will fail; name it freedoom2.wad",
+     "freedoom2.wad"},
+    {"Freedoom2AsTnt",
+     "tnt.wad",
+     kFreedoom2,
+     "Final Doom: TNT Evilution",
+     {},
+     "Final Doom: TNT Evilution",
+     "named tnt.wad: engines take it for Final Doom: TNT Evilution (its texts and level names); name it "
+     "freedoom2.wad",
+     "freedoom2.wad"},
+    {"UltimateAsDoom2",
+     "doom2.wad",
+     kUltimate,
+     "The Ultimate Doom",
+     {kChocolateDoom, kCrispyDoom},
+     "Doom II",
+     "named doom2.wad: Chocolate Doom and Crispy Doom go by the name and will fail; name it doom.wad",
+     "doom.wad"},
+    {"SharewareAsDoom2",
+     "doom2.wad",
+     kShareware,
+     "Doom (shareware)",
+     {kChocolateDoom, kCrispyDoom},
+     "Doom II",
+     "named doom2.wad: Chocolate Doom and Crispy Doom go by the name and will fail; name it doom1.wad",
+     "doom1.wad"},
+    {"Doom2AsHacx",
+     "hacx.wad",
+     kDoom2,
+     "HacX",
+     {},
+     "HacX",
+     "named hacx.wad: engines take it for HacX (its texts and level names); name it doom2.wad",
+     "doom2.wad"},
+    // Names that fit: engines tell the rest from the lumps.
+    {"Freedoom1AsDoom1", "doom1.wad", kFreedoom1, "Freedoom: Phase 1", {}, "", "", ""},
+    {"FreeDmAsDoom2", "doom2.wad", kFreeDm, "FreeDM", {}, "", "", ""},
+    {"UnknownName", "mygame.wad", kFreedoom2, "Freedoom: Phase 2", {}, "", "", ""},
+    {"Doom2AsTntNeedsNoWarningWithoutItsLumps", "doom2.wad", kDoom2, "Doom II", {}, "", "", ""},
+    // Chex Quest's own data: Chocolate Doom wants chex.deh beside it.
+    {"ChexAsChex", "CHEX.WAD", kChex, "Chex Quest", {kChocolateDoom}, "", "", ""},
+};
+
+class EngineNames : public testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(EngineNames, WhatEachEngineDoesUnderTheName)
+{
+    const NameCase& c = GetParam();
+    const EngineOutlook o = OutlookOf(wxString::FromUTF8(c.fileName), Facts(c.lumps));
+    EXPECT_EQ(o.refused, "");
+    EXPECT_EQ(o.game, c.game);
+    std::vector<std::string> fail(o.fail.size());
+    for (size_t i = 0; i < fail.size(); ++i)
+        fail[i] = o.fail[i].utf8_string();
+    EXPECT_EQ(fail, std::vector<std::string>(c.fail.begin(), c.fail.end()));
+    EXPECT_EQ(o.takenFor, c.takenFor);
+    EXPECT_EQ(o.nameWarning, c.warning);
+    EXPECT_EQ(o.nameToGive, c.give);
+    // The line says the warning where there is one, else what engines run.
+    if (*c.warning)
+        EXPECT_EQ(o.line, "N" + wxString(c.warning + 1) + ".");
+    else
+        EXPECT_TRUE(o.line.StartsWith("Engines will run it as " + wxString(c.game))) << o.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outlook, EngineNames, testing::ValuesIn(kNameCases),
+                         [](const testing::TestParamInfo<NameCase>& info) { return info.param.what; });
+
+TEST(EngineOutlook, RefusalsWhateverTheName)
+{
+    std::string damaged = BuildWad("IWAD", kFreedoom2);
+    damaged.resize(damaged.size() - 20);
+    const std::string zip = BuildZip({{"doom2.wad", BuildWad("IWAD", kDoom2)}}).bytes;
+    const struct
+    {
+        std::string bytes;
+        const char* refused;
+    } cases[] = {
+        {BuildWad("PWAD", kMod), "a mod, not a game: engines load it on top of its game's IWAD"},
+        {BuildWad("IWAD", kNoMaps), "no map of any game"},
+        {damaged, "damaged or cut short"},
+        {zip, "a ZIP archive, not a WAD"},
+        {"plain text\n", "not a WAD file"},
+    };
+    for (const auto& c : cases)
+        for (const char* name : {"doom2.wad", "mygame.wad"})
+        {
+            MemorySource source(c.bytes.data(), c.bytes.size());
+            const EngineOutlook o = OutlookOf(name, ReadFileFacts(source));
+            EXPECT_EQ(o.refused, c.refused) << name;
+            EXPECT_EQ(o.line, "Engines will refuse it: " + wxString(c.refused) + ".");
+            EXPECT_EQ(o.game, "");
+            EXPECT_EQ(o.nameWarning, "") << "a refused file needs no name";
+        }
+}
+
+TEST(EngineOutlook, KnownReleaseIsJudgedAsItsOwnGame)
+{
+    // A known add-on is loaded with its game, never as an IWAD.
+    DigestMatch nerve{"No Rest for the Living", "BFG Edition", "Doom II"};
+    EXPECT_EQ(OutlookOf("nerve.wad", Facts(Maps(Numbered(1, 9)), "PWAD"), &nerve).refused,
+              "add-on data, not a game: engines load it together with Doom II's IWAD");
+    // Its own game gives the name to use, whatever the lumps' guess says.
+    DigestMatch freedoom{"Freedoom: Phase 2", "0.12.1"};
+    const EngineOutlook o = OutlookOf("doom.wad", Facts(kDoom2), &freedoom);
+    EXPECT_EQ(o.nameToGive, "freedoom2.wad");
+    EXPECT_TRUE(o.ForAKnownRelease());
+    EXPECT_FALSE(OutlookOf("freedoom2.wad", Facts(kFreedoom2), &freedoom).ForAKnownRelease());
+}
+
+TEST(EngineOutlook, OtherFamiliesAreLeftToTheirEngines)
+{
+    const EngineOutlook o = OutlookOf("doom2.wad", Facts(kHeretic));
+    EXPECT_EQ(o.game, "");
+    EXPECT_EQ(o.refused, "");
+    EXPECT_TRUE(o.fail.empty());
+    EXPECT_EQ(o.line, "");
+}
+
+TEST(EngineOutlook, TheDiagnosisSaysItBeforeTheMaps)
+{
+    const FileFacts facts = Facts(kUltimate);
+    const EngineOutlook o = OutlookOf("doom2.wad", facts);
+    const Diagnosis d = Diagnose(facts, {}, nullptr, &o);
+    ASSERT_GE(d.lines.size(), 3u);
+    EXPECT_EQ(d.lines.front(), "The Ultimate Doom game data (IWAD, " +
+                                   wxString::Format("%zu", facts.wad.lumps.size()) + " lumps).");
+    EXPECT_EQ(d.lines[d.lines.size() - 2], o.line);
+    EXPECT_EQ(d.lines.back(), wxString(L"Maps: E1M1\u2013E4M9 (36 maps)."));
+    EXPECT_NE(d.summary.find(", named doom2.wad: "), wxString::npos) << d.summary;
+}
+
+} // namespace
