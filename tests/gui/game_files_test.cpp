@@ -588,6 +588,105 @@ TEST_F(GameFilesNotes, MainWindowShowsTheNoteUnderTheListsWithoutABox)
     EXPECT_EQ(note->GetLabelText(), "Doom II 1.9: The one servers expect.");
 }
 
+// A known release under a name engines take for another game: still that
+// release (ticks, no box, an OK row), with what engines will do said wherever
+// its verdict is; a file that matches nothing says it in its box and row.
+class GameFilesEngineNames : public GameFiles
+{
+protected:
+    static std::vector<TestLump> Phase1()
+    {
+        std::vector<TestLump> lumps = GameBaseLumps();
+        for (int e = 1; e <= 4; ++e)
+            for (const TestLump& lump : MapLumps("E" + std::to_string(e) + "M1"))
+                lumps.push_back(lump);
+        lumps.push_back({"FREEDOOM", "x"});
+        return lumps;
+    }
+
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        m_phase1 = BuildWad("IWAD", Phase1());
+        WriteHashes("[Main]\nnumsections=1\nsection0=Freedoom: Phase 1\n[Freedoom: Phase 1]\nnum=1\n"
+                    "ver0=0.12.1\nhash0=" +
+                    Md5Of(m_phase1) + "\n");
+        ASSERT_TRUE(wxMkdir(Path("wads")));
+        WriteFile("wads/doom2.wad", m_phase1);
+        WriteFile("wads/freedoom1.wad", m_phase1);
+        std::vector<TestLump> changed = Phase1();
+        changed.push_back({"EXTRA", "y"});
+        WriteFile("wads/tnt.wad", BuildWad("IWAD", changed));
+        Open();
+        ASSERT_TRUE(m_frame);
+    }
+
+    std::string m_phase1;
+};
+
+const char* const kDoom2Warning =
+    "named doom2.wad: Chocolate Doom and Crispy Doom go by the name and will fail; name it freedoom1.wad";
+
+TEST_F(GameFilesEngineNames, MainWindowSaysItUnderTheListsWithoutABox)
+{
+    wxStaticText* note = Find<wxStaticText>("wxID_STNOTE");
+    ASSERT_NE(note, nullptr);
+    wxCheckListBox* games = Find<wxCheckListBox>("wxID_CLGAMENAME");
+    const auto check = [&](const char* file)
+    {
+        Find<wxFilePickerCtrl>("wxID_FPWADFILE")->SetPath(Path(file));
+        Click("wxID_BUFILECHECK");
+        Yield();
+    };
+    check("wads/doom2.wad");
+    EXPECT_TRUE(games->IsChecked(games->FindString("Freedoom: Phase 1")));
+    EXPECT_TRUE(note->IsShown());
+    // Wrapped to the window's width.
+    wxString shown = note->GetLabelText();
+    shown.Replace("\n", " ");
+    EXPECT_EQ(shown, "N" + wxString(kDoom2Warning + 1) + ".");
+
+    check("wads/freedoom1.wad");
+    EXPECT_TRUE(games->IsChecked(games->FindString("Freedoom: Phase 1")));
+    EXPECT_FALSE(note->IsShown());
+
+    // No release: the box says it among the rest.
+    Find<wxFilePickerCtrl>("wxID_FPWADFILE")->SetPath(Path("wads/tnt.wad"));
+    wxTEST_DIALOG(
+        Click("wxID_BUFILECHECK"),
+        ExpectDiagnosisBox({"Freedoom: Phase 1 game data (IWAD, ",
+                            "\nNamed tnt.wad: Chocolate Doom and Crispy Doom go by the name and will "
+                            "fail; name it freedoom1.wad.\n"}));
+}
+
+TEST_F(GameFilesEngineNames, RowDetailsAndCopyDetailsSayIt)
+{
+    Drop(One(Path("wads")));
+    dlgGameFiles* window = Window();
+    ASSERT_NE(window, nullptr);
+    WaitUntilIdle(window);
+    EXPECT_EQ(
+        Rows(window, {0, 3, 2}),
+        (std::vector<std::string>{
+            "Known | doom2.wad | 0.12.1, " + std::string(kDoom2Warning), "Known | freedoom1.wad | 0.12.1",
+            "Not valid | tnt.wad | Freedoom: Phase 1, named tnt.wad: Chocolate Doom and Crispy Doom go by "
+            "the name and will fail; name it freedoom1.wad"}));
+
+    Select(window, {ItemOf(window, "doom2.wad")});
+    EXPECT_NE(window->DetailsText().Find("\nKnown release: Freedoom: Phase 1 0.12.1\nN" +
+                                         wxString(kDoom2Warning + 1) + ".\n"),
+              wxNOT_FOUND)
+        << window->DetailsText();
+    window->CopyDetails();
+    EXPECT_NE(Clipboard::Get().find("\nEngines: N" + std::string(kDoom2Warning + 1) + ".\n"),
+              std::string::npos)
+        << Clipboard::Get();
+
+    Select(window, {ItemOf(window, "freedoom1.wad")});
+    EXPECT_EQ(window->DetailsText().Find("Engines"), wxNOT_FOUND) << window->DetailsText();
+    EXPECT_EQ(window->DetailsText().Find("named"), wxNOT_FOUND) << window->DetailsText();
+}
+
 // Names made to mislead: a line separator that would start a fake "Known
 // release" line in the details, a zero-width space that hides in a
 // well-known name, bytes that aren't UTF-8. The table, the details and Copy
