@@ -55,7 +55,8 @@ const OptionRow kOptions[] = {
     {0, "json", nullptr,
      "one JSON document: path, size, md5, sha1, crc32, status,\n"
      "game, version, for (the game an add-on needs),\n"
-     "diagnosis for each file",
+     "diagnosis, and its fields (kind, damage, nearest,\n"
+     "engines, ...: see the manual) for each file",
      [](Options& o, const std::string&) { o.format = Options::Json; }},
     {0, "digest", nullptr, "\"md5  path\" lines, as md5sum writes them",
      [](Options& o, const std::string&) { o.format = Options::Digest; }},

@@ -286,6 +286,64 @@ class Identify(unittest.TestCase):
         code, out, _ = self.run_it("--list", "addons.ini", "--digest", "nerve.wad")
         self.assertEqual((code, out), (0, "%s  nerve.wad\n" % md5(nerve).hexdigest()))
 
+    def test_a_name_engines_take_for_another_game(self):
+        # A Freedoom: Phase 1 of four episodes: what engines do with it under
+        # each name, and the fields JSON gives it.
+        base = [("PLAYPAL", b"p"), ("COLORMAP", b"c"), ("TITLEPIC", b"t"), ("FREEDOOM", b"f")]
+        phase1 = wad(b"IWAD", base + maps(["E%dM%d" % (e, m) for e in range(1, 5) for m in range(1, 10)]))
+        self.write("hashes.ini", ("[Main]\nnumsections=1\nsection0=Freedoom: Phase 1\n[Freedoom: Phase 1]\n"
+                                  "num=1\nver0=0.12.1\nhash0=%s\nsize0=%d\n"
+                                  % (hashlib.md5(phase1).hexdigest(), len(phase1))).encode())
+        self.write("wads/DOOM2.WAD", phase1)
+        self.write("wads/freedoom1.wad", phase1)
+        self.write("wads/chex.wad", phase1 + b"extra")
+        code, out, _ = self.run_it("wads")
+        self.assertEqual(code, 1, out)
+        rows = {os.path.basename(path): (status, description) for status, description, path in self.lines(out)}
+        # A known release keeps its verdict: the name is what misleads.
+        self.assertEqual(rows["DOOM2.WAD"],
+                         ("OK", "Freedoom: Phase 1 0.12.1, named doom2.wad: Chocolate Doom and Crispy Doom go by "
+                                "the name and will fail; name it freedoom1.wad"))
+        self.assertEqual(rows["freedoom1.wad"], ("OK", "Freedoom: Phase 1 0.12.1"))
+        self.assertEqual(rows["chex.wad"][0], "NOT VALID")
+        self.assertIn(", named chex.wad: Chocolate Doom refuses it without chex.deh, and DSDA-Doom takes it for "
+                      "Chex Quest; name it freedoom1.wad", rows["chex.wad"][1])
+        code, out, _ = self.run_it("--json", "wads/DOOM2.WAD", "wads/freedoom1.wad")
+        self.assertEqual(code, 0)
+        renamed, own = json.loads(out)
+        self.assertEqual((renamed["format"], renamed["kind"], renamed["family"], renamed["lumps"]),
+                         (2, "IWAD", "Doom", len(base) + 36 * 11))
+        self.assertEqual(renamed["maps"][:2], ["E1M1", "E1M2"])
+        self.assertEqual(renamed["engines"], {
+            "game": "Freedoom: Phase 1", "refused": None, "fail": ["Chocolate Doom", "Crispy Doom"],
+            "taken_for": "Doom II",
+            "name_warning": "named doom2.wad: Chocolate Doom and Crispy Doom go by the name and will fail; "
+                            "name it freedoom1.wad",
+            "name_to_give": "freedoom1.wad"})
+        self.assertEqual((own["engines"]["fail"], own["engines"]["name_warning"]), ([], None))
+        self.assertEqual((own["damage"], own["nearest"], own["bytes_appended"], own["header_switched"]),
+                         (None, None, None, False))
+
+    def test_json_gives_the_diagnosis_as_fields(self):
+        self.write("mod.wad", MOD)
+        self.write("cut.wad", wad(b"IWAD", maps(["MAP01"]))[:-20])
+        self.write("nomaps.wad", wad(b"IWAD", [("PLAYPAL", b"p"), ("COLORMAP", b"c"), ("TITLEPIC", b"t")]))
+        self.write("notes.txt", b"hello")
+        code, out, _ = self.run_it("--json", "mod.wad", "cut.wad", "nomaps.wad", "notes.txt")
+        self.assertEqual(code, 1)
+        mod, cut, nomaps, text = json.loads(out)
+        # A mod keeps the game it is for.
+        self.assertEqual((mod["kind"], mod["game"], mod["maps"], mod["engines"]["refused"]),
+                         ("PWAD", "Doom II", ["MAP01", "MAP02"],
+                          "a mod, not a game: engines load it on top of its game's IWAD"))
+        size = len(wad(b"IWAD", maps(["MAP01"])))
+        self.assertEqual(cut["damage"], {"what": "directory", "bytes_present": size - 20, "bytes_needed": size})
+        self.assertEqual(cut["engines"]["refused"], "damaged or cut short")
+        self.assertEqual((nomaps["engines"]["refused"], nomaps["maps"]), ("no map of any game", []))
+        self.assertIn("Engines will refuse it: no map of any game.", nomaps["diagnosis"])
+        self.assertEqual((text["kind"], text["maps"], text["damage"], text["engines"]["refused"]),
+                         ("not a WAD file", None, None, "not a WAD file"))
+
     def test_all_digests_every_file_in_a_folder(self):
         self.write("wads/doom.wad", DOOM)
         self.write("wads/readme.txt", b"hello")
