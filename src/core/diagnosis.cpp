@@ -61,6 +61,9 @@ wxString WhatWadIs(const FileFacts& facts)
         return "A WAD (" + word + ") whose directory lies past the end of the file: its game can't be told.";
     if (wad.lumps.empty())
         return "A WAD (" + word + ") whose directory can't be read.";
+    if (!game.family.empty())
+        return "A WAD (" + word + ", " + lumps + ") with " + game.family +
+               "'s lumps but no maps: no game on its own.";
     return "A WAD (" + word + ", " + lumps + ") of no game Corvane knows, without maps.";
 }
 

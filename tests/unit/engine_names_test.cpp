@@ -246,6 +246,14 @@ TEST(EngineOutlook, KnownReleaseIsJudgedAsItsOwnGame)
     EXPECT_FALSE(OutlookOf("freedoom2.wad", Facts(kFreedoom2), &freedoom).ForAKnownRelease());
 }
 
+TEST(EngineOutlook, AWadWithoutMapsNamesItsFamily)
+{
+    const FileFacts facts = Facts(Named({"PLAYPAL", "IMPXA1"}));
+    EXPECT_EQ(facts.game.family, "Heretic");
+    EXPECT_EQ(Diagnose(facts, {}).lines.front(),
+              "A WAD (IWAD, 2 lumps) with Heretic's lumps but no maps: no game on its own.");
+}
+
 TEST(EngineOutlook, OtherFamiliesAreLeftToTheirEngines)
 {
     const EngineOutlook o = OutlookOf("doom2.wad", Facts(kHeretic));
