@@ -139,14 +139,6 @@ wxString Joined(const std::vector<wxString>& names)
     return text;
 }
 
-void AddOnce(std::vector<wxString>& list, const wxString& name)
-{
-    for (const wxString& n : list)
-        if (n == name)
-            return;
-    list.push_back(name);
-}
-
 } // namespace
 
 wxString EngineNameOf(const wxString& game, const FileFacts& facts)
@@ -192,12 +184,8 @@ EngineOutlook OutlookOf(const wxString& fileName, const FileFacts& facts, const 
             outlook.takenFor = name->game;
             outlook.fail = {kChocolateDoom, kCrispyDoom};
             if (chex)
-            {
-                outlook.fail = {kChocolateDoom};
-                parts.push_back(wxString(kChocolateDoom) + " refuses it without chex.deh");
-                outlook.fail.push_back(kCrispyDoom);
-                parts.push_back(wxString(kCrispyDoom) + " goes by the name and will fail");
-            }
+                parts = {wxString(kChocolateDoom) + " refuses it without chex.deh",
+                         wxString(kCrispyDoom) + " goes by the name and will fail"};
             else
                 parts.push_back(Joined(outlook.fail) + " go by the name and will fail");
         }
@@ -233,7 +221,7 @@ EngineOutlook OutlookOf(const wxString& fileName, const FileFacts& facts, const 
         else if (name->mission)
             outlook.game = name->game; // its own name: engines take it for the game it is
         if (chex && outlook.fail.empty())
-            AddOnce(outlook.fail, kChocolateDoom); // Chex Quest's own data needs chex.deh there too
+            outlook.fail = {kChocolateDoom}; // Chex Quest's own data needs chex.deh there too
     }
 
     if (!outlook.nameWarning.empty())
