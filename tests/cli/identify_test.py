@@ -299,7 +299,7 @@ class Identify(unittest.TestCase):
         self.write("wads/chex.wad", phase1 + b"extra")
         code, out, _ = self.run_it("wads")
         self.assertEqual(code, 1, out)
-        rows = {os.path.basename(path): (status, description) for status, description, path in self.lines(out)}
+        rows = {re.split(r"[\\/]", path)[-1]: (status, description) for status, description, path in self.lines(out)}
         # A known release keeps its verdict: the name is what misleads.
         self.assertEqual(rows["DOOM2.WAD"],
                          ("OK", "Freedoom: Phase 1 0.12.1, named doom2.wad: Chocolate Doom and Crispy Doom go by "
@@ -644,21 +644,27 @@ class Identify(unittest.TestCase):
         self.write("shelf/doom2.wad", old)
         self.write("shelf/new/doom2.wad", new)
         folder = lambda name: RUN.path(os.path.join(self.dir, name))
+        # Nothing of this machine's own places: a player's installed IWADs
+        # would be files of no version this list knows.
+        machine = {"DOOMWADDIR": ""}
+        if not RUN.wine:
+            machine.update(HOME=os.path.join(self.dir, "home"), XDG_DATA_HOME="", XDG_DATA_DIRS="",
+                           CORVANE_SYSTEM_ROOT=os.path.join(self.dir, "system"))
         for places, line in (
                 (["store/rerelease", "store/base"],
                  "Doom II: for demos and netgames use %s (1.9)" % folder("store/base/doom2.wad")),
                 (["shelf", "shelf/new"],
                  "Doom II: none of these copies is the one for demos and netgames (1.9); 1.666: Patch it to 1.9.")):
             with self.subTest(places=places):
-                code, out, err = self.run_it("--search", "--list", "notes.ini", env={
-                    "DOOMWADPATH": RUN.path_separator.join(folder(p) for p in places), "DOOMWADDIR": ""})
+                code, out, err = self.run_it("--search", "--list", "notes.ini", env=dict(
+                    machine, DOOMWADPATH=RUN.path_separator.join(folder(p) for p in places)))
                 self.assertEqual(code, 0, err)
                 self.assertIn("corvane-identify: " + line + "\n", err)
                 # Standard output keeps one line a file.
                 self.assertEqual(len([row for row in self.lines(out) if row[2].startswith(folder(""))]), 2, out)
         # A game in one version needs no choice; nor does a run without --search.
         code, out, err = self.run_it("--search", "--list", "notes.ini",
-                                     env={"DOOMWADPATH": folder("store/base"), "DOOMWADDIR": ""})
+                                     env=dict(machine, DOOMWADPATH=folder("store/base")))
         self.assertNotIn("Doom II:", err)
         code, out, err = self.run_it("--list", "notes.ini", "store")
         self.assertNotIn("Doom II:", err)
