@@ -1,0 +1,149 @@
+#include "near_miss_digests.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+
+const size_t kWordSize = 4;
+
+// Passes a source's bytes on as they are read, and feeds them to a digester
+// of its own with the other header word in their first four: the switched
+// header's digest from the same pass. The reads must go front to back, one
+// after the other, as a pass's do.
+class SwitchedWordTee : public ByteSource
+{
+public:
+    SwitchedWordTee(ByteSource& source, const FileFacts& facts, Digester& digester)
+        : m_source(source), m_word(facts.wad.iwadHeader ? "PWAD" : "IWAD"), m_digester(digester)
+    {
+    }
+    uint64_t Size() const override { return m_source.Size(); }
+    size_t ReadAt(uint64_t offset, void* buffer, size_t count) override
+    {
+        const size_t got = m_source.ReadAt(offset, buffer, count);
+        size_t word = 0;
+        if (offset < kWordSize)
+        {
+            word = std::min<size_t>(got, kWordSize - static_cast<size_t>(offset));
+            m_digester.Update(m_word + offset, word);
+        }
+        m_digester.Update(static_cast<const unsigned char*>(buffer) + word, got - word);
+        return got;
+    }
+
+private:
+    ByteSource& m_source;
+    const char* m_word;
+    Digester& m_digester;
+};
+
+// The source's first bytes, up to a limit: a pass over it ends there.
+class FirstBytes : public ByteSource
+{
+public:
+    FirstBytes(ByteSource& source, uint64_t limit) : m_source(source), m_size(std::min(limit, source.Size()))
+    {
+    }
+    uint64_t Size() const override { return m_size; }
+    size_t ReadAt(uint64_t offset, void* buffer, size_t count) override
+    {
+        if (offset >= m_size)
+            return 0;
+        return m_source.ReadAt(offset, buffer,
+                               static_cast<size_t>(std::min<uint64_t>(count, m_size - offset)));
+    }
+
+private:
+    ByteSource& m_source;
+    uint64_t m_size;
+};
+
+bool IsWad(const FileFacts& facts)
+{
+    return facts.kind == FileFacts::Wad;
+}
+
+// How many of the index's sizes (its first ones) are below the file's.
+size_t ShorterReleases(const FileFacts& facts, const DigestIndex& index)
+{
+    const std::vector<uint64_t>& sizes = index.Sizes();
+    return static_cast<size_t>(std::lower_bound(sizes.begin(), sizes.end(), facts.size) - sizes.begin());
+}
+
+bool OfAReleasesSize(const FileFacts& facts, const DigestIndex& index)
+{
+    return std::binary_search(index.Sizes().begin(), index.Sizes().end(), facts.size);
+}
+
+// Longest first: a release that is itself the start of a longer one names
+// the file only when the longer one doesn't.
+void LookUpPrefixes(const Digester& pass, const DigestIndex& index, NearMissEvidence& evidence)
+{
+    for (size_t i = pass.PrefixCount(); i-- > 0;)
+    {
+        std::vector<DigestMatch> matches = index.Find(pass.PrefixMd5(i));
+        if (!matches.empty())
+        {
+            evidence.prefix = std::move(matches);
+            evidence.prefixSize = pass.PrefixSize(i);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void KeepReleasePrefixes(Digester& digester, const FileFacts& facts, const DigestIndex& index)
+{
+    if (IsWad(facts))
+        digester.KeepPrefixesAt(index.Sizes().data(), ShorterReleases(facts, index));
+}
+
+bool FindNearMiss(const Digester& pass, ByteSource& source, const FileFacts& facts, const DigestIndex& index,
+                  NearMissEvidence& evidence, const BlockCallback& onBlock, size_t blockSize)
+{
+    evidence = NearMissEvidence();
+    if (!IsWad(facts))
+        return true;
+    LookUpPrefixes(pass, index, evidence);
+    if (!evidence.prefix.empty() || !OfAReleasesSize(facts, index))
+        return true;
+    Digester switched(Digests::Md5);
+    SwitchedWordTee tee(source, facts, switched);
+    if (!Digester(0).Read(tee, onBlock, blockSize))
+    {
+        evidence = NearMissEvidence();
+        return false;
+    }
+    evidence.switched = index.Find(switched.Finish().md5);
+    return true;
+}
+
+bool ReadNearMiss(ByteSource& source, const FileFacts& facts, const DigestIndex& index,
+                  NearMissEvidence& evidence, const BlockCallback& onBlock, size_t blockSize)
+{
+    evidence = NearMissEvidence();
+    if (!IsWad(facts))
+        return true;
+    const size_t shorter = ShorterReleases(facts, index);
+    const bool switchable = OfAReleasesSize(facts, index);
+    if (shorter == 0 && !switchable)
+        return true;
+
+    Digester pass(Digests::Md5);
+    pass.KeepPrefixesAt(index.Sizes().data(), shorter);
+    Digester switched(Digests::Md5);
+    SwitchedWordTee tee(source, facts, switched);
+    // Without a switched header to digest, no byte past the longest shorter
+    // release can tell anything.
+    FirstBytes head(source, shorter ? index.Sizes()[shorter - 1] : 0);
+    if (!pass.Read(switchable ? static_cast<ByteSource&>(tee) : head, onBlock, blockSize))
+        return false;
+    LookUpPrefixes(pass, index, evidence);
+    if (switchable && evidence.prefix.empty())
+        evidence.switched = index.Find(switched.Finish().md5);
+    return true;
+}
