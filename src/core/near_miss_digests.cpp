@@ -66,11 +66,25 @@ bool IsWad(const FileFacts& facts)
     return facts.kind == FileFacts::Wad;
 }
 
-// How many of the index's sizes (its first ones) are below the file's.
-size_t ShorterReleases(const FileFacts& facts, const DigestIndex& index)
+// The sizes a release whose bytes the file starts with can have: below the
+// file's, and no smaller than its header, directory and lumps need (a
+// release is a sound WAD, and the file's header is the release's own). A
+// damaged WAD, or one that ends where its directory or last lump does, has
+// none.
+struct Sizes
+{
+    const uint64_t* first;
+    size_t count;
+};
+
+Sizes ReleasesItMayStartWith(const FileFacts& facts, const DigestIndex& index)
 {
     const std::vector<uint64_t>& sizes = index.Sizes();
-    return static_cast<size_t>(std::lower_bound(sizes.begin(), sizes.end(), facts.size) - sizes.begin());
+    if (facts.wad.status != WadDirectory::Intact)
+        return {sizes.data(), 0};
+    const auto first = std::lower_bound(sizes.begin(), sizes.end(), facts.wad.bytesNeeded);
+    const auto end = std::lower_bound(first, sizes.end(), facts.size);
+    return {sizes.data() + (first - sizes.begin()), static_cast<size_t>(end - first)};
 }
 
 bool OfAReleasesSize(const FileFacts& facts, const DigestIndex& index)
@@ -98,8 +112,10 @@ void LookUpPrefixes(const Digester& pass, const DigestIndex& index, NearMissEvid
 
 void KeepReleasePrefixes(Digester& digester, const FileFacts& facts, const DigestIndex& index)
 {
-    if (IsWad(facts))
-        digester.KeepPrefixesAt(index.Sizes().data(), ShorterReleases(facts, index));
+    if (!IsWad(facts))
+        return;
+    const Sizes sizes = ReleasesItMayStartWith(facts, index);
+    digester.KeepPrefixesAt(sizes.first, sizes.count);
 }
 
 bool FindNearMiss(const Digester& pass, ByteSource& source, const FileFacts& facts, const DigestIndex& index,
@@ -128,18 +144,18 @@ bool ReadNearMiss(ByteSource& source, const FileFacts& facts, const DigestIndex&
     evidence = NearMissEvidence();
     if (!IsWad(facts))
         return true;
-    const size_t shorter = ShorterReleases(facts, index);
+    const Sizes sizes = ReleasesItMayStartWith(facts, index);
     const bool switchable = OfAReleasesSize(facts, index);
-    if (shorter == 0 && !switchable)
+    if (sizes.count == 0 && !switchable)
         return true;
 
     Digester pass(Digests::Md5);
-    pass.KeepPrefixesAt(index.Sizes().data(), shorter);
+    pass.KeepPrefixesAt(sizes.first, sizes.count);
     Digester switched(Digests::Md5);
     SwitchedWordTee tee(source, facts, switched);
-    // Without a switched header to digest, no byte past the longest shorter
-    // release can tell anything.
-    FirstBytes head(source, shorter ? index.Sizes()[shorter - 1] : 0);
+    // Without a switched header to digest, no byte past the longest release
+    // it may start with can tell anything.
+    FirstBytes head(source, sizes.count ? sizes.first[sizes.count - 1] : 0);
     if (!pass.Read(switchable ? static_cast<ByteSource&>(tee) : head, onBlock, blockSize))
         return false;
     LookUpPrefixes(pass, index, evidence);

@@ -13,8 +13,9 @@
 // it is. These are the digests that tell, from as few reads as can.
 
 // Makes the pass that digests a WAD whole keep the MD5's state at each size
-// of a release shorter than the file (Digester::KeepPrefixesAt); nothing for
-// other files. The index must outlive the digester.
+// of a release shorter than the file that its header and directory leave
+// room for (Digester::KeepPrefixesAt); nothing for other files. The index
+// must outlive the digester.
 void KeepReleasePrefixes(Digester& digester, const FileFacts& facts, const DigestIndex& index);
 
 // After that pass, when the file matched nothing: the longest release its
@@ -29,7 +30,8 @@ bool FindNearMiss(const Digester& pass, ByteSource& source, const FileFacts& fac
 // The same where the whole digest came from another pass (the window's
 // check): one pass that keeps the prefixes and digests the switched header
 // beside them, reading no further than the last byte that can tell; none when
-// nothing can. False when it was stopped or a read failed.
+// nothing can (most files: a WAD that ends where its directory or last lump
+// does, of no release's size). False when it was stopped or a read failed.
 bool ReadNearMiss(ByteSource& source, const FileFacts& facts, const DigestIndex& index,
                   NearMissEvidence& evidence, const BlockCallback& onBlock = BlockCallback(),
                   size_t blockSize = kDigestBlockSize);

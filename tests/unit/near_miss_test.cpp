@@ -47,6 +47,8 @@ const std::string kDoom2Longer = kDoom2 + std::string(5000, 'L');
 const std::string kNerve = BuildWad("PWAD", Join({{"INTERPIC", "pic"}}, Maps(Numbered(1, 9))));
 // Of another size than any release of its game.
 const std::string kDoom2Other = BuildWad("IWAD", Join(GameBaseLumps(), Maps(Numbered(1, 30))));
+const std::string kDoom2Large = BuildWad(
+    "IWAD", Join(GameBaseLumps(), Join(Maps(Numbered(1, 32)), {{"MUSIC", std::string(1 << 20, 'm')}})));
 
 std::vector<GameEntry> List()
 {
@@ -292,8 +294,9 @@ TEST(NearMiss, AppendedBytesFoundAtEveryBlockBoundary)
         }
 }
 
-// The window's pass reads no further than the longest release shorter than
-// the file, unless the file is of a release's size (then all of it, with its
+// The window's pass reads no further than the longest release the file may
+// start with (shorter than it, no shorter than its own directory and lumps
+// need), unless the file is of a release's size (then all of it, with its
 // header word switched beside); and not at all where nothing can tell. A
 // window closed meanwhile stops it.
 TEST(NearMiss, WindowsPassReadsOnlyWhatCanTell)
@@ -310,6 +313,9 @@ TEST(NearMiss, WindowsPassReadsOnlyWhatCanTell)
         {"between two releases' sizes", kDoom2 + "x", kDoom2.size()},
         {"of a release's size", Flipped(kDoom2Longer, 300), kDoom2Longer.size()},
         {"shorter than every release", kNerve.substr(0, 100), 0},
+        // Longer than every release, but its own directory needs every byte.
+        {"its directory at its end", kDoom2Large, 0},
+        {"its directory damaged", Set32At(kDoom2Longer + std::string(1 << 20, 'x'), 4, 9999), 0},
         {"no WAD", "not a WAD" + kDoom2Longer, 0},
     };
     for (const auto& c : cases)
