@@ -328,6 +328,7 @@ void dlgMain::ShowNotValid(const wxString& path, const wxString& digest)
     // The check's digest is wxMD5's: a WAD is read once more for what the
     // core's pass keeps beside the whole digest (a release with bytes
     // appended, or its header word switched), as a run over many files has it.
+    // A read failing now, after the whole file was read, leaves out only that.
     const DigestIndex index(m_games);
     if (file.IsOpened())
         ReadNearMiss(file, report.facts, index, report.facts.nearMiss, whileShown);
