@@ -149,7 +149,8 @@ bool ReadNearMiss(ByteSource& source, const FileFacts& facts, const DigestIndex&
     if (sizes.count == 0 && !switchable)
         return true;
 
-    Digester pass(Digests::Md5);
+    // Its own MD5 only for the prefixes: the whole is the check's.
+    Digester pass(sizes.count ? unsigned(Digests::Md5) : 0u);
     pass.KeepPrefixesAt(sizes.first, sizes.count);
     Digester switched(Digests::Md5);
     SwitchedWordTee tee(source, facts, switched);
