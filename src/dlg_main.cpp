@@ -5,11 +5,13 @@
 #include "dlg_game_files.h"
 #include "file_drop.h"
 #include "file_facts.h"
+#include "file_source.h"
 #include "hash_list.h"
 #include "match.h"
 #include "md5.h"
 #include "native/accessible_name.h"
 #include "native/sorted_fill.h"
+#include "near_miss_digests.h"
 #include "report.h"
 #include "shown_text.h"
 
@@ -320,18 +322,29 @@ void dlgMain::ShowNotValid(const wxString& path, const wxString& digest)
     // digest of their unpacked size: the event loop runs meanwhile, as it does
     // during the check's own digest, and a closed window stops the reading.
     wxWeakRef<dlgMain> self(this);
+    const BlockCallback whileShown = [&self]
+    {
+        YieldToEventLoop();
+        return bool(self);
+    };
     m_checking = true;
-    report.facts = ReadFileFacts(path,
-                                 [&self]
-                                 {
-                                     YieldToEventLoop();
-                                     return bool(self);
-                                 });
+    FileSource file(path);
+    if (file.IsOpened())
+        report.facts = ReadFileFacts(file, whileShown);
+    if (!self)
+        return;
+    // The check's digest is wxMD5's: a WAD is read once more for what the
+    // core's pass keeps beside the whole digest (a release with bytes
+    // appended, or its header word switched), as a run over many files has it.
+    // A read failing now, after the whole file was read, leaves out only that.
+    const DigestIndex index(m_games);
+    if (file.IsOpened())
+        ReadNearMiss(file, report.facts, index, report.facts.nearMiss, whileShown);
     if (!self)
         return;
     m_checking = false;
     report.engines = OutlookOf(path, report.facts);
-    report.diagnosis = Diagnose(report.facts, m_games, nullptr, &report.engines);
+    report.diagnosis = Diagnose(report.facts, m_games, &index, &report.engines);
 
     wxMessageDialog box(nullptr, "This IWAD is NOT valid!", "Corvane", wxOK | wxHELP | wxICON_WARNING);
     wxArrayString lines;

@@ -87,10 +87,90 @@ wxString IntactOrDamaged(const WadDirectory& wad)
     return wxString();
 }
 
-// The line for the box, and in brief the phrase for a one-line summary.
-wxString Nearest(const FileFacts& facts, const std::vector<GameEntry>& games, wxString& brief, wxString& game)
+NearMiss NearMissOf(const NearestRelease& release, NearMiss::How how)
+{
+    NearMiss near;
+    near.how = how;
+    near.game = release.game;
+    near.versions = release.versions;
+    near.size = release.size;
+    return near;
+}
+
+// The release its digest named, with every label of that game that digest has.
+NearMiss NearMissOf(const std::vector<DigestMatch>& matches, NearMiss::How how, uint64_t size)
+{
+    NearMiss near;
+    near.how = how;
+    near.game = matches.front().name;
+    near.size = size;
+    for (const DigestMatch& match : matches)
+        if (match.name == near.game)
+            near.versions += (near.versions.empty() ? "" : " / ") + match.version;
+    return near;
+}
+
+wxString Named(const NearMiss& near)
+{
+    return near.game + " " + near.versions;
+}
+
+// The release of exactly this size: of the file's game where its lumps tell
+// it, of the add-ons for a mod, else of any game.
+NearestRelease ReleaseOfSize(const FileFacts& facts, const std::vector<GameEntry>& games)
+{
+    const GameGuess& guess = facts.game;
+    if (guess.kind == GameGuess::Game || guess.kind == GameGuess::AddOn)
+    {
+        const NearestRelease nearest = FindNearestRelease(games, guess.game, facts.size);
+        return nearest.found && nearest.size == facts.size ? nearest : NearestRelease();
+    }
+    return FindReleaseOfSize(games, facts.size,
+                             guess.kind == GameGuess::Mod ? ReleasesOf::AddOns : ReleasesOf::AnyGame);
+}
+
+// The release the file nearly is, as fields in near; its line for the box,
+// and in brief the phrase for a one-line summary. game is that release's
+// where more than the file's lumps named it.
+wxString Nearest(const FileFacts& facts, const std::vector<GameEntry>& games, wxString& brief, wxString& game,
+                 NearMiss& near)
 {
     const WadDirectory& wad = facts.wad;
+    const NearMissEvidence& evidence = facts.nearMiss;
+
+    // Its digests tell exactly what happened to a release.
+    if (!evidence.prefix.empty())
+    {
+        near = NearMissOf(evidence.prefix, NearMiss::Appended, evidence.prefixSize);
+        near.bytesAppended = facts.size - evidence.prefixSize;
+        game = near.game;
+        brief = Named(near) + " with " + Bytes(near.bytesAppended) + " appended";
+        return brief + "; engines load it as it is.";
+    }
+    if (!evidence.switched.empty())
+    {
+        near = NearMissOf(evidence.switched, NearMiss::HeaderSwitched, facts.size);
+        game = near.game;
+        brief = Named(near) + " with its header word switched to " + (wad.iwadHeader ? "IWAD" : "PWAD");
+        return brief + "; engines load it as it is.";
+    }
+
+    // Damaged, yet exactly a release's size: its lumps may not tell the game,
+    // the size does.
+    if (wad.status != WadDirectory::Intact)
+    {
+        const NearestRelease same = ReleaseOfSize(facts, games);
+        if (same.found)
+        {
+            near = NearMissOf(same, NearMiss::DamagedSameSize);
+            game = near.game;
+            brief = "damaged copy of " + Named(near);
+            return "Same size as " + Named(near) + " (" + Bytes(near.size) + "), but its " +
+                   (wad.status == WadDirectory::BadHeader ? "header" : "directory") +
+                   " is damaged: a damaged copy of it.";
+        }
+    }
+
     const bool short_ =
         wad.status == WadDirectory::DirectoryPastEnd || wad.status == WadDirectory::LumpsPastEnd;
     const bool known = facts.game.kind == GameGuess::Game || facts.game.kind == GameGuess::AddOn;
@@ -101,6 +181,7 @@ wxString Nearest(const FileFacts& facts, const std::vector<GameEntry>& games, wx
         const NearestRelease whole = FindReleaseOfSize(games, wad.bytesNeeded);
         if (whole.found && (!known || whole.game.IsSameAs(facts.game.game, false)))
         {
+            near = NearMissOf(whole, NearMiss::CutShort);
             game = whole.game;
             brief = "cut-short copy of " + Named(whole) + "?";
             return Bytes(whole.size) + " is the size of " + Named(whole) +
@@ -115,10 +196,12 @@ wxString Nearest(const FileFacts& facts, const std::vector<GameEntry>& games, wx
         return wxString();
     if (nearest.size == facts.size)
     {
+        near = NearMissOf(nearest, NearMiss::SameSize);
         brief = "same size as " + Named(nearest) + ", other bytes";
         return "Same size as " + Named(nearest) + " (" + Bytes(nearest.size) +
                "), but other bytes: a changed or corrupted copy of it.";
     }
+    near = NearMissOf(nearest, NearMiss::NearestSize);
     brief = "nearest " + Named(nearest);
     const unsigned long long diff =
         nearest.size > facts.size ? nearest.size - facts.size : facts.size - nearest.size;
@@ -137,8 +220,9 @@ void DiagnoseWad(const FileFacts& facts, const std::vector<GameEntry>& games, Di
     else
         d.game = d.gameName = GameText(game);
     d.lines.push_back(WhatWadIs(facts));
-    wxString nearBrief, cutFrom;
-    for (const wxString& line : {IntactOrDamaged(facts.wad), Nearest(facts, games, nearBrief, cutFrom)})
+    wxString nearBrief, nearGame;
+    for (const wxString& line :
+         {IntactOrDamaged(facts.wad), Nearest(facts, games, nearBrief, nearGame, d.nearest)})
         if (!line.empty())
             d.lines.push_back(line);
 
@@ -152,7 +236,7 @@ void DiagnoseWad(const FileFacts& facts, const std::vector<GameEntry>& games, Di
     if (!nearBrief.empty())
         d.summary += ", " + nearBrief;
     if (d.gameName.empty())
-        d.gameName = cutFrom;
+        d.gameName = nearGame;
     if (!game.maps.empty())
         d.lines.push_back("Maps: " + DescribeMaps(game.maps) + ".");
 }

@@ -16,7 +16,8 @@ struct Diagnosis
     wxString kind; // "IWAD", "PWAD", "ZIP archive", "empty file", ...
     wxString game; // "Freedoom: Phase 2", "mod (PWAD) for Doom II", or empty
     // The game alone, for a column of games: the one a mod is for too, and
-    // where the lumps can't tell, that of the release a cut copy is of.
+    // where the lumps can't tell, that of the release it is a cut, damaged or
+    // otherwise near copy of.
     wxString gameName;
     // One to five lines: what the file is and for which game; whether it is
     // damaged, with the numbers; the nearest known release; what engines

@@ -91,6 +91,56 @@ Digester::Digester(unsigned kinds) : m_kinds(kinds), m_bytes(0), m_crc32(crc32(0
 void Digester::Update(const void* data, size_t length)
 {
     const unsigned char* p = static_cast<const unsigned char*>(data);
+    // Offsets are above the bytes fed so far: the difference doesn't wrap.
+    while (m_nextPrefix != m_prefixesEnd && *m_nextPrefix - m_bytes <= length)
+    {
+        const size_t part = static_cast<size_t>(*m_nextPrefix - m_bytes);
+        Feed(p, part);
+        p += part;
+        length -= part;
+        const Prefix kept{m_bytes, m_md5};
+        if (m_prefixes.size() < kMostPrefixes)
+            m_prefixes.push_back(kept);
+        else
+            m_prefixes[m_prefixesKept % kMostPrefixes] = kept;
+        ++m_prefixesKept;
+        ++m_nextPrefix;
+    }
+    Feed(p, length);
+}
+
+void Digester::KeepPrefixesAt(const uint64_t* offsets, size_t count)
+{
+    m_nextPrefix = std::upper_bound(offsets, offsets + count, m_bytes);
+    m_prefixesEnd = offsets + count;
+}
+
+size_t Digester::PrefixCount() const
+{
+    return m_prefixes.size();
+}
+
+const Digester::Prefix& Digester::PrefixAt(size_t i) const
+{
+    // Once the ring has turned, the oldest kept is where the next goes.
+    return m_prefixesKept > kMostPrefixes ? m_prefixes[(m_prefixesKept + i) % kMostPrefixes] : m_prefixes[i];
+}
+
+uint64_t Digester::PrefixSize(size_t i) const
+{
+    return PrefixAt(i).size;
+}
+
+wxString Digester::PrefixMd5(size_t i) const
+{
+    MD5Context md5 = PrefixAt(i).md5;
+    unsigned char bytes[16];
+    MD5Final(bytes, &md5);
+    return HexText(bytes, sizeof bytes);
+}
+
+void Digester::Feed(const unsigned char* p, size_t length)
+{
     m_bytes += length;
     while (length > 0)
     {

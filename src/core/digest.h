@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class wxFile;
 
@@ -46,6 +47,20 @@ public:
 
     void Update(const void* data, size_t length);
 
+    // Keeps the MD5's state each time the bytes fed reach one of these
+    // offsets (ascending, above the bytes fed so far; the array must outlive
+    // the digester), a block split exactly there: the digests of those first
+    // bytes then come from the same pass. Needs Digests::Md5. Of very many
+    // (a list of made-up sizes) only the last kMostPrefixes reached are kept.
+    void KeepPrefixesAt(const uint64_t* offsets, size_t count);
+    static constexpr size_t kMostPrefixes = 1024;
+
+    // The prefixes kept, shortest first: each one's size, and its MD5 as
+    // Finish gives it. Before or after Finish.
+    size_t PrefixCount() const;
+    uint64_t PrefixSize(size_t i) const;
+    wxString PrefixMd5(size_t i) const;
+
     // One pass over the source, front to back, in blocks of blockSize, until
     // a read delivers nothing. onBlock runs after every read, the last empty
     // one too; when it returns false the pass stops there. False when it was
@@ -67,11 +82,24 @@ public:
     Digests Finish(unsigned char* md5Bytes = nullptr);
 
 private:
+    struct Prefix
+    {
+        uint64_t size;
+        MD5Context md5;
+    };
+
+    void Feed(const unsigned char* data, size_t length);
+    const Prefix& PrefixAt(size_t i) const;
+
     unsigned m_kinds;
     uint64_t m_bytes;
     MD5Context m_md5;
     SHA1 m_sha1;
     uint32_t m_crc32;
+    const uint64_t* m_nextPrefix = nullptr; // the next offset to keep a state at
+    const uint64_t* m_prefixesEnd = nullptr;
+    std::vector<Prefix> m_prefixes; // a ring once full
+    size_t m_prefixesKept = 0;      // all ever kept, the ring's overwritten ones too
 };
 
 // The source's digests in one pass (see Digester::Read); not ok, and empty,

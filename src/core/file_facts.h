@@ -3,6 +3,7 @@
 #include "block_callback.h"
 #include "byte_source.h"
 #include "game_guess.h"
+#include "nearest_release.h"
 #include "wad_reader.h"
 #include "zip_reader.h"
 
@@ -34,6 +35,8 @@ struct FileFacts
     WadDirectory wad;
     GameGuess game;
     ZipListing zip;
+    // Not read here: a WAD's digest pass finds it (near_miss_digests.h).
+    NearMissEvidence nearMiss;
 };
 
 // onBlock is called after each block of a long read (the members of a zip);

@@ -1,5 +1,7 @@
 #include "identification.h"
 
+#include "near_miss_digests.h"
+
 #include <algorithm>
 
 ZipLimits ReleaseZipLimits(const DigestIndex& index)
@@ -29,9 +31,14 @@ Identification Identify(ByteSource& source, const DigestIndex& index, const Iden
         unsigned kinds = Digests::Md5;
         if (options.withReportDigests)
             kinds |= Digests::Sha1 | Digests::Crc32;
-        id.digests = ReadDigests(source, kinds, BlockCallback(), kBulkBlockSize);
-        if (!id.digests.ok)
+        // A WAD's pass keeps what tells a release with bytes appended, for
+        // the diagnosis, should the whole match nothing.
+        Digester digester(kinds);
+        KeepReleasePrefixes(digester, id.facts, index);
+        // No digests rather than those of a prefix, which would look real.
+        if (!digester.Read(source, BlockCallback(), kBulkBlockSize))
             return id;
+        id.digests = digester.Finish();
         id.matches = index.Find(id.digests.md5);
         if (!id.matches.empty())
         {
@@ -39,6 +46,8 @@ Identification Identify(ByteSource& source, const DigestIndex& index, const Iden
             id.engines = OutlookOf(fileName, id.facts, &id.matches.front());
             return id;
         }
+        if (!FindNearMiss(digester, source, id.facts, index, id.facts.nearMiss))
+            return id; // a read of the file once more failed: no verdict on it
     }
     id.status = gameFile ? Identification::NotValid : Identification::NotAWad;
     id.engines = OutlookOf(fileName, id.facts);

@@ -65,7 +65,11 @@ DigestIndex::DigestIndex(const std::vector<GameEntry>& games) : m_games(games)
             {
                 m_entries.push_back(e);
                 m_largestSize = std::max<uint64_t>(m_largestSize, games[g].versions[v].size);
+                if (games[g].versions[v].size > 0)
+                    m_sizes.push_back(games[g].versions[v].size);
             }
+            std::sort(m_sizes.begin(), m_sizes.end());
+            m_sizes.erase(std::unique(m_sizes.begin(), m_sizes.end()), m_sizes.end());
         }
     // Sorted and searched rather than hashed: the list may come from anyone,
     // and no choice of its digests makes a lookup slower than a binary search.

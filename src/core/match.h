@@ -34,6 +34,9 @@ public:
     const std::vector<GameEntry>& Games() const { return m_games; }
     // The largest size the list gives a version (0 when it gives none).
     uint64_t LargestSize() const { return m_largestSize; }
+    // Every size the list gives a version with a digest, once, ascending:
+    // where a file's first bytes may be a release.
+    const std::vector<uint64_t>& Sizes() const { return m_sizes; }
 
 private:
     struct Entry
@@ -47,6 +50,7 @@ private:
     const std::vector<GameEntry>& m_games;
     std::vector<Entry> m_entries; // by digest, then in table order
     uint64_t m_largestSize = 0;
+    std::vector<uint64_t> m_sizes;
 };
 
 // Whether the match carries a note the player should read: one about a

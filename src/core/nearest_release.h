@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game_entry.h"
+#include "match.h"
 
 #include <wx/string.h>
 
@@ -34,9 +35,21 @@ struct NearMiss
 
     How how = None;
     wxString game;
-    wxString versions; // labels of that game's versions of that size, joined by " / "
+    // Labels of that game's versions of that size, joined by " / "; where its
+    // digest named the release (Appended, HeaderSwitched), those of that digest.
+    wxString versions;
     uint64_t size = 0; // the release's size
     uint64_t bytesAppended = 0;
+};
+
+// What digests beyond the whole file's found in a WAD that matched no
+// release (see near_miss_digests.h): the releases it is, but for what follows
+// their bytes or its header word. Empty where nothing was found or looked for.
+struct NearMissEvidence
+{
+    std::vector<DigestMatch> prefix;   // the longest release the file's first bytes are
+    uint64_t prefixSize = 0;           // that release's size, below the file's
+    std::vector<DigestMatch> switched; // the releases it is with IWAD and PWAD switched in its header
 };
 
 // The release of the named game (case ignored) whose size is closest to the

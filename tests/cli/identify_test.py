@@ -16,6 +16,7 @@ import re
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -248,6 +249,24 @@ class Identify(unittest.TestCase):
                     self.assertTrue(gd.startswith(d), "%r does not start with %r" % (gd, d))
                 if "wads/none.wad" in args:
                     self.assertIn(RUN.path("wads/none.wad") + ": No such file or directory", err)
+
+    def test_a_release_appended_to_switched_or_damaged_is_named_on_its_line(self):
+        """Doom 1.9 of the list (its size given) with bytes after it, with
+        the other header word, with a lump count no WAD has."""
+        files = [
+            ("appended.wad", DOOM + b"\0" * 12, "WAD (IWAD), Doom 1.9 with 12 bytes appended"),
+            ("switched.wad", b"PWAD" + DOOM[4:], "WAD (PWAD), Doom 1.9 with its header word switched to PWAD"),
+            ("damaged.wad", DOOM[:4] + struct.pack("<i", -1) + DOOM[8:],
+             "WAD (IWAD), damaged header, damaged copy of Doom 1.9"),
+        ]
+        for name, data, _ in files:
+            self.write(name, data)
+        code, out, err = self.run_it(*[RUN.path(name) for name, _, _ in files])
+        self.assertEqual(code, 1, out + err)
+        self.assertEqual([(s, d) for s, d, _ in self.lines(out)], [("NOT VALID", d) for _, _, d in files], out)
+        code, out, err = self.run_it("--json", RUN.path("appended.wad"))
+        self.assertIn("Doom 1.9 with 12 bytes appended; engines load it as it is.",
+                      json.loads(out)[0]["diagnosis"], out)
 
     def test_known_add_on_is_ok_and_says_what_it_needs(self):
         nerve = wad(b"PWAD", [("NERVE", b"n" * 9)] + maps(["MAP01"]))
@@ -1585,7 +1604,8 @@ class RealFiles(unittest.TestCase):
                 data = bytearray(f.read())
             changed = bytearray(data)
             changed[len(changed) // 2] ^= 0x55
-            for name, content in (("changed.wad", changed), ("cut.wad", data[: len(data) // 2])):
+            for name, content in (("appended.wad", data + b"\0" * 12), ("changed.wad", changed),
+                                  ("cut.wad", data[: len(data) // 2])):
                 with open(os.path.join(work, name), "wb") as f:
                     f.write(content)
             with zipfile.ZipFile(os.path.join(work, "zipped.zip"), "w", zipfile.ZIP_DEFLATED) as z:
@@ -1603,6 +1623,7 @@ class RealFiles(unittest.TestCase):
                 "OK         FreeDM 0.12.1 (Debian package)",
                 "OK         Freedoom: Phase 1 0.12.1 (Debian package)",
                 "OK         Freedoom: Phase 2 0.12.1 (Debian package)",
+                "NOT VALID  Freedoom: Phase 2, Freedoom: Phase 2 0.12.1 (Debian package) with 12 bytes appended  ",
                 "NOT VALID  Freedoom: Phase 2, same size as Freedoom: Phase 2 0.12.1 (Debian package), other bytes",
                 "NOT VALID  WAD (IWAD), damaged or cut short (14,272,068 of 28,544,136 bytes), cut-short copy of "
                 "Freedoom: Phase 2 0.12.1 (Debian package)?",

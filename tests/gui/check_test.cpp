@@ -1,8 +1,10 @@
 #include "clipboard.h"
+#include "digest.h"
 #include "dlg_main.h"
 #include "expect_diagnosis_box.h"
 #include "expect_message_box.h"
 #include "md5.h"
+#include "memory_source.h"
 #include "read_hook.h"
 #include "wad_builder.h"
 #include "window_fixture.h"
@@ -543,6 +545,71 @@ TEST_F(DuringCheck, ClosingTheWindowWhileTheBoxReadsAZipStopsIt)
     EXPECT_FALSE(m_frame) << "the window was destroyed during the check";
     // The member takes 256 reads; it stopped within one.
     EXPECT_LE(m_reads - m_readsThen, 1u);
+    EXPECT_TRUE(m_log->Errors().empty());
+}
+
+// A release in the list with its size, large enough that reading it takes
+// many blocks: the box names a copy with bytes appended, its header word
+// switched or its directory damaged, from one more read of the file beside
+// the check's digest.
+class NearMissCheck : public DuringCheck
+{
+protected:
+    static const std::string& Release()
+    {
+        static const std::string release = BuildWad("IWAD", {{"FILLER", std::string(4 << 20, 'f')}});
+        return release;
+    }
+    std::string Hashes() override
+    {
+        MemorySource source(Release().data(), Release().size());
+        return "[Main]\nnumsections=1\nsection0=Doom II\n[Doom II]\nnum=1\nver0=1.9\nhash0=" +
+               ReadDigests(source, Digests::Md5).md5.utf8_string() +
+               "\nsize0=" + std::to_string(Release().size()) + "\n";
+    }
+};
+
+TEST_F(NearMissCheck, BoxNamesTheReleaseAndHowTheFileDiffers)
+{
+    std::string switched = Release();
+    switched.replace(0, 4, "PWAD");
+    std::string damaged = Release();
+    damaged[4] = 2; // one lump more than it has: its directory reaches past the end
+    const std::string size = "(4,194,332 bytes)";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        std::string line;
+    } cases[] = {
+        {"appended", Release() + std::string(12, '\0'),
+         "\nDoom II 1.9 with 12 bytes appended; engines load it as it is."},
+        {"header word switched", switched,
+         "\nDoom II 1.9 with its header word switched to PWAD; engines load it as it is."},
+        {"directory damaged", damaged,
+         "\nSame size as Doom II 1.9 " + size + ", but its directory is damaged: a damaged copy of it."},
+    };
+    ASSERT_EQ(Release().size(), 4194332u);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Choose(Wad(c.bytes));
+        wxTEST_DIALOG(Check(), ExpectDiagnosisBox({c.line}));
+        ExpectNoTicks();
+    }
+}
+
+TEST_F(NearMissCheck, ClosingTheWindowWhileTheBoxReadsTheWadAgainStopsIt)
+{
+    Choose(Wad(Release() + "x"));
+    ReadPlan plan(m_picker->GetPath().utf8_string());
+    AfterTheDigest(plan, [this] { m_frame->Close(); });
+    Check(); // no box: the window is gone before the verdict
+    EXPECT_EQ(m_fired, 1);
+    EXPECT_FALSE(m_frame) << "the window was destroyed during the check";
+    // The release's bytes take 257 reads; it stopped within one, beside the
+    // few that read the header and the directory.
+    EXPECT_LE(m_reads - m_readsThen, 3u);
     EXPECT_TRUE(m_log->Errors().empty());
 }
 

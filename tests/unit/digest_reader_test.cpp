@@ -419,6 +419,93 @@ TEST(DigestReader, FedPiecesEqualOnePass)
     EXPECT_EQ(HexText(md5, sizeof md5), read.md5);
 }
 
+// The MD5 of the first bytes up to each kept offset, from the same pass: a
+// block is split exactly there, whatever the blocks, at a block's end and a
+// byte either side of it too. Offsets the bytes never reach keep nothing.
+TEST(DigestReader, PrefixesAreKeptAtExactlyTheirOffsets)
+{
+    const size_t kBlock = kDigestBlockSize;
+    const std::string bytes = Pattern(2 * kBulkBlockSize + 3 * kBlock + 5);
+    const std::vector<uint64_t> offsets = {1,
+                                           63,
+                                           64,
+                                           kBlock - 1,
+                                           kBlock,
+                                           kBlock + 1,
+                                           3 * kBlock,
+                                           kBulkBlockSize - 1,
+                                           kBulkBlockSize,
+                                           kBulkBlockSize + 1,
+                                           2 * kBulkBlockSize,
+                                           bytes.size() - 1,
+                                           bytes.size(),
+                                           bytes.size() + 1,
+                                           10 * kBulkBlockSize};
+    const size_t reached = offsets.size() - 2;
+    const auto md5Of = [&](size_t size)
+    {
+        MemorySource source(bytes.data(), size);
+        return ReadDigests(source, Digests::Md5).md5;
+    };
+    const struct
+    {
+        const char* what;
+        size_t block; // 0: fed by hand in pieces of growing, odd sizes
+    } passes[] = {{"the window's blocks", kBlock}, {"bulk blocks", kBulkBlockSize}, {"odd pieces", 0}};
+    for (const auto& pass : passes)
+    {
+        SCOPED_TRACE(pass.what);
+        Digester digester(Digests::Md5 | Digests::Crc32);
+        digester.KeepPrefixesAt(offsets.data(), offsets.size());
+        if (pass.block)
+        {
+            MemorySource source(bytes.data(), bytes.size());
+            ASSERT_TRUE(digester.Read(source, BlockCallback(), pass.block));
+        }
+        else
+            for (size_t at = 0, piece = 1; at < bytes.size(); at += piece, piece = piece * 3 + 1)
+                digester.Update(bytes.data() + at, std::min(piece, bytes.size() - at));
+        const Digests whole = digester.Finish();
+        EXPECT_EQ(whole.md5, md5Of(bytes.size())) << "keeping prefixes changed the whole digest";
+        ASSERT_EQ(digester.PrefixCount(), reached);
+        for (size_t i = 0; i < reached; ++i)
+        {
+            EXPECT_EQ(digester.PrefixSize(i), offsets[i]);
+            EXPECT_EQ(digester.PrefixMd5(i), md5Of(offsets[i])) << offsets[i];
+        }
+    }
+    // Offsets the bytes fed already reach are no prefixes of what comes after.
+    Digester late(Digests::Md5);
+    late.Update(bytes.data(), 64);
+    late.KeepPrefixesAt(offsets.data(), offsets.size());
+    late.Update(bytes.data() + 64, kBlock + 1 - 64);
+    ASSERT_EQ(late.PrefixCount(), 3u);
+    EXPECT_EQ(late.PrefixSize(0), kBlock - 1) << "offsets at or below the bytes fed were kept";
+    EXPECT_EQ(late.PrefixMd5(0), md5Of(kBlock - 1));
+}
+
+// A list of made-up sizes can name more offsets than a pass should keep
+// states for: the last ones reached are kept, the longest prefixes.
+TEST(DigestReader, OnlyTheLastPrefixesOfVeryManyAreKept)
+{
+    const std::string bytes = Pattern(Digester::kMostPrefixes * 3);
+    std::vector<uint64_t> offsets;
+    for (uint64_t at = 1; at <= bytes.size(); ++at)
+        offsets.push_back(at);
+    Digester digester(Digests::Md5);
+    digester.KeepPrefixesAt(offsets.data(), offsets.size());
+    MemorySource source(bytes.data(), bytes.size());
+    ASSERT_TRUE(digester.Read(source));
+    ASSERT_EQ(digester.PrefixCount(), Digester::kMostPrefixes);
+    for (size_t i : {size_t(0), Digester::kMostPrefixes / 2, Digester::kMostPrefixes - 1})
+    {
+        const uint64_t size = bytes.size() - Digester::kMostPrefixes + 1 + i;
+        EXPECT_EQ(digester.PrefixSize(i), size);
+        MemorySource prefix(bytes.data(), size);
+        EXPECT_EQ(digester.PrefixMd5(i), ReadDigests(prefix, Digests::Md5).md5);
+    }
+}
+
 TEST(DigestReader, HexTextIsTwoUpperCaseDigitsAByte)
 {
     const unsigned char bytes[] = {0x00, 0x0F, 0xA0, 0xFF, 0x5C};
