@@ -134,9 +134,10 @@ TABLE_VERSIONS = {"chocolate-doom": "3.0.1+really3.0.0+git1471-1", "crispy-doom"
 # How an engine is judged. Each logs "ST_Init:" last in its start-up, before
 # the game loop, whose first tic shows the title screen and looks up its music
 # (a second later in Chocolate and Crispy, which wait that long for the screen
-# to settle): a file without that music fails there. Crispy logs the lookup
-# ("S_ChangeMusic:"); the others run a file when they are still running
-# `grace` seconds after ST_Init. The first demo would tell more, but it starts
+# to settle): a file without that music fails there. An engine runs the file
+# when it is still running `grace` seconds after ST_Init, or TITLE_SHOWN
+# seconds after it logs that its title screen came (Crispy logs the music's
+# lookup, "S_ChangeMusic:"). The first demo would tell more, but it starts
 # only after the title screen's 5 to 11 seconds.
 Engine = collections.namedtuple("Engine", "name short binary args title started title_screen grace")
 BANNER = re.compile(r"^=+\n\s*(\S.*?)\s*\n=+$", re.M)  # Chocolate and Crispy
@@ -147,6 +148,7 @@ ENGINES = [
     # -verbose: the start-up's steps, ST_Init among them, only logged then.
     Engine("DSDA-Doom", "dsda", "dsda-doom", ["-verbose"], PLAYING, "ST_Init:", None, 3.0),
 ]
+TITLE_SHOWN = 1.0
 # An engine that neither starts nor fails in this time runs the file.
 LONGEST = 30
 # Lines on standard error that are no error.
@@ -231,26 +233,25 @@ def start(engine, path):
     streams = selectors.DefaultSelector()
     streams.register(proc.stdout, selectors.EVENT_READ, "out")
     streams.register(proc.stderr, selectors.EVENT_READ, "err")
-    began = time.monotonic()
-    started = None
+    end = time.monotonic() + LONGEST
     runs = False
     try:
-        while streams.get_map() and not runs:
-            end = began + LONGEST if started is None else min(began + LONGEST, started + engine.grace)
-            if time.monotonic() >= end:
-                runs = True
+        while streams.get_map():
+            left = end - time.monotonic()
+            if left <= 0:
+                runs = True  # still running
                 break
-            for key, _ in streams.select(end - time.monotonic()):
+            for key, _ in streams.select(left):
                 line = key.fileobj.readline()
                 if not line:
                     streams.unregister(key.fileobj)
                     continue
                 text = line.decode("utf-8", "replace").rstrip("\r\n")
                 lines[key.data].append(text)
-                if started is None and text.startswith(engine.started):
-                    started = time.monotonic()
+                if text.startswith(engine.started):
+                    end = min(end, time.monotonic() + engine.grace)
                 if engine.title_screen and text.startswith(engine.title_screen):
-                    runs = True
+                    end = min(end, time.monotonic() + TITLE_SHOWN)
     finally:
         if proc.poll() is None:
             os.killpg(proc.pid, signal.SIGKILL)
@@ -334,6 +335,10 @@ def engines_field(verdict):
     return engines if verdict.get("format") == 2 and isinstance(engines, dict) else None
 
 
+def file_name(name):
+    return isinstance(name, str) and name not in ("", ".", "..") and os.path.basename(name) == name
+
+
 def disagreements(engines, results):
     """What each engine did against what Corvane says it does; [(engine, why)]."""
     found = []
@@ -342,6 +347,8 @@ def disagreements(engines, results):
     for name in fail:
         if name not in known:
             found.append((None, "fail names %r, no engine of %s" % (name, ", ".join(known))))
+    if engines.get("name_to_give") is not None and not file_name(engines["name_to_give"]):
+        found.append((None, "name_to_give %r is no file name" % engines["name_to_give"]))
     game, refused, taken_for = engines.get("game"), engines.get("refused"), engines.get("taken_for")
     if not refused and not game:
         found.append((None, "Corvane gives neither a game nor a refusal"))
@@ -414,22 +421,32 @@ def main():
         print("Not Debian 12's engines: the engines' columns of the test's table are not checked here.")
 
     began = time.monotonic()
-    work = tempfile.mkdtemp(prefix="corvane-engines-")
+    try:
+        # Beside the real files, where the rows link to them rather than copy.
+        work = tempfile.mkdtemp(prefix="engines-", dir=os.path.dirname(os.path.abspath(args.real)))
+    except OSError:
+        work = tempfile.mkdtemp(prefix="corvane-engines-")
     try:
         paths = [make(row, args.real, os.path.join(work, "%02d" % i)) for i, row in enumerate(ROWS)]
         verdicts = None if args.engines_only else [corvane_verdict(args.program, args.hashes, p) for p in paths]
-        # The runs: each row's file, and under the name Corvane gives it.
+        # The runs: each row's file, and under the name Corvane gives it,
+        # unless a row is that already (the real file under its own name).
         runs = [(i, path) for i, path in enumerate(paths)]
-        advice = {}
+        advice = {}  # row: (the name Corvane gives, the run of the file so named)
         for i, verdict in enumerate(verdicts or []):
             name = (engines_field(verdict) or {}).get("name_to_give")
-            if name:
-                folder = os.path.join(work, "%02d-renamed" % i)
-                os.makedirs(folder)
-                renamed = os.path.join(folder, os.path.basename(name))
-                os.link(paths[i], renamed)
-                advice[i] = renamed
-                runs.append((("advice", i), renamed))
+            if not file_name(name):
+                continue
+            same = [j for j, row in enumerate(ROWS) if (row.source, row.name) == (ROWS[i].source, name)]
+            if same:
+                advice[i] = name, same[0]
+                continue
+            folder = os.path.join(work, "%02d-renamed" % i)
+            os.makedirs(folder)
+            renamed = os.path.join(folder, name)
+            os.link(paths[i], renamed)
+            advice[i] = name, ("renamed", i)
+            runs.append((("renamed", i), renamed))
         # Two at a time: a core each.
         with concurrent.futures.ThreadPoolExecutor(2) as pool:
             futures = {(key, e.name): pool.submit(start, e, path) for key, path in runs for e in ENGINES}
@@ -461,9 +478,9 @@ def main():
         lines.append([row.label] + cells)
         if i in advice:
             # Under the name Corvane gives, every engine runs it as its game.
-            outcomes = [results[(("advice", i), e.name)] for e in ENGINES]
+            name, run = advice[i]
+            outcomes = [results[(run, e.name)] for e in ENGINES]
             cells = [cell(o) for o in outcomes]
-            name = os.path.basename(advice[i])
             for engine, why in disagreements(dict(engines, refused=None, fail=[], taken_for=None), outcomes):
                 mark(cells, engine)
                 problems.append("%s, under the name Corvane gives (%s): %s%s"
