@@ -110,8 +110,8 @@ ROWS = [
         "fails: PNAMES not found", "fails: MAP01 not found", "fails: failed to read directory"),
     Row("freedoom2, directory offset damaged", "freedoom2.wad", changed("freedoom2.wad", flip_directory_offset),
         "fails: PNAMES not found", "fails: MAP01 not found", "fails: failed to read directory"),
-    # Not a WAD at all.
-    # Stored: what the engines read as its directory doesn't change with zlib.
+    # Not a WAD at all. The zip is stored: what the engines read as its
+    # directory doesn't change with zlib's version.
     Row("freedoom1.wad in a zip", "freedoom1.zip",
         changed("freedoom1.wad", lambda d: zipped([("freedoom1.wad", d)], zipfile.ZIP_STORED)),
         "fails: Unknown or invalid IWAD file", "fails: Unknown or invalid IWAD file", "fails: PNAMES not found"),
