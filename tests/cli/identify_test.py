@@ -183,17 +183,6 @@ class Identify(unittest.TestCase):
         return (done.returncode, RUN.text(done.stdout.decode("utf-8", "surrogateescape")),
                 RUN.text(done.stderr.decode()))
 
-    def no_places_of_this_machine(self):
-        """The environment of a --search that finds nothing of this machine's
-        own: its home and its system's places made up, empty (IWADs a player
-        keeps, Debian's freedoom package in /usr/share/games/doom). Wine keeps
-        its prefix in the home, so there only the Doom variables are cleared."""
-        made_up = {"DOOMWADDIR": "", "DOOMWADPATH": ""}
-        if not RUN.wine:
-            made_up.update(HOME=os.path.join(self.dir, "home"), XDG_DATA_HOME="", XDG_DATA_DIRS="",
-                           CORVANE_SYSTEM_ROOT=os.path.join(self.dir, "system"))
-        return made_up
-
     def lines(self, out):
         """(status, description, path) of each text line."""
         rows = []
@@ -602,15 +591,15 @@ class Identify(unittest.TestCase):
                 (["shelf", "shelf/new"],
                  "Doom II: none of these copies is the one for demos and netgames (1.9); 1.666: Patch it to 1.9.")):
             with self.subTest(places=places):
-                code, out, err = self.run_it("--search", "--list", "notes.ini", env=dict(
-                    self.no_places_of_this_machine(), DOOMWADPATH=RUN.path_separator.join(folder(p) for p in places)))
+                code, out, err = self.run_it("--search", "--list", "notes.ini", env={
+                    "DOOMWADPATH": RUN.path_separator.join(folder(p) for p in places), "DOOMWADDIR": ""})
                 self.assertEqual(code, 0, err)
                 self.assertIn("corvane-identify: " + line + "\n", err)
                 # Standard output keeps one line a file.
                 self.assertEqual(len([row for row in self.lines(out) if row[2].startswith(folder(""))]), 2, out)
         # A game in one version needs no choice; nor does a run without --search.
         code, out, err = self.run_it("--search", "--list", "notes.ini",
-                                     env=dict(self.no_places_of_this_machine(), DOOMWADPATH=folder("store/base")))
+                                     env={"DOOMWADPATH": folder("store/base"), "DOOMWADDIR": ""})
         self.assertNotIn("Doom II:", err)
         code, out, err = self.run_it("--list", "notes.ini", "store")
         self.assertNotIn("Doom II:", err)
@@ -665,7 +654,11 @@ class Identify(unittest.TestCase):
             {"DOOMWADPATH": RUN.path(os.path.join(self.dir, "none")) + RUN.path_separator + folder},
             {"DOOMWADDIR": folder},
         ]
-        made_up = self.no_places_of_this_machine()
+        # Nothing of this machine's own places (Wine keeps its prefix in the home).
+        made_up = {"DOOMWADDIR": "", "DOOMWADPATH": ""}
+        if not RUN.wine:
+            made_up.update(HOME=os.path.join(self.dir, "home"), XDG_DATA_HOME="", XDG_DATA_DIRS="",
+                           CORVANE_SYSTEM_ROOT=os.path.join(self.dir, "system"))
         for variables in cases:
             with self.subTest(variables=list(variables)):
                 code, out, err = self.run_it("--search", "--json", "--list", "hashes.ini",
