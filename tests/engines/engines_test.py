@@ -394,11 +394,15 @@ def table(rows):
 
 
 def installed_versions():
+    """Each engine's package version, "?" where dpkg doesn't know it."""
     versions = {}
     for engine in ENGINES:
-        done = subprocess.run(["dpkg-query", "-W", "-f=${Version}", engine.binary], stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL)
-        versions[engine.binary] = done.stdout.decode() if done.returncode == 0 else "?"
+        try:
+            done = subprocess.run(["dpkg-query", "-W", "-f=${Version}", engine.binary], stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL)
+            versions[engine.binary] = done.stdout.decode() if done.returncode == 0 else "?"
+        except FileNotFoundError:
+            versions[engine.binary] = "?"
     return versions
 
 
