@@ -63,6 +63,10 @@ fi
 if [ -f build/packager-lists/SKIPPED ]; then
   echo "game-data-packager list tests SKIPPED: $(cat build/packager-lists/SKIPPED)"
 fi
+# The engine tests install Debian's Doom engines; where they can't, likewise.
+if [ -f build/engines/SKIPPED ]; then
+  echo "Engine tests SKIPPED: $(cat build/engines/SKIPPED)"
+fi
 
 step "Sanitizer build (ASan + UBSan)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
@@ -77,8 +81,9 @@ export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Left out here, run by the release stage: the 4 GiB digest (minutes of zeros
 # through the same code as any file; its counters are unsigned) and the bundled
-# list generator's own checks (Python, which the sanitizers don't see).
-run_tests build-asan -E '^(Md5Files\.SparseFileBeyond4GiB|MakeHashesIni\.(RefusesAFaultyTableAndWritesNothing|CheckFailsOnlyWhenTheListIsStale))$'
+# list generator's own checks (Python, which the sanitizers don't see), and the
+# engines against Corvane's word (they test the engines, not our memory use).
+run_tests build-asan -LE engines -E '^(Md5Files\.SparseFileBeyond4GiB|MakeHashesIni\.(RefusesAFaultyTableAndWritesNothing|CheckFailsOnlyWhenTheListIsStale))$'
 
 step "ThreadSanitizer build and tests of the pool of threads"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
