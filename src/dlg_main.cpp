@@ -12,6 +12,7 @@
 #include "native/sorted_fill.h"
 #include "report.h"
 #include "shown_text.h"
+#include "version.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -31,10 +32,6 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
-
-#ifndef CORVANE_VERSION
-#error "CORVANE_VERSION is set by the build"
-#endif
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(dlgMain, wxFrame)
