@@ -10,6 +10,7 @@ system has says which.
 import base64
 import hashlib
 import json
+import ntpath
 import os
 import pty
 import re
@@ -299,7 +300,8 @@ class Identify(unittest.TestCase):
         self.write("wads/chex.wad", phase1 + b"extra")
         code, out, _ = self.run_it("wads")
         self.assertEqual(code, 1, out)
-        rows = {os.path.basename(path): (status, description) for status, description, path in self.lines(out)}
+        # ntpath splits at either separator: under Wine the paths are Windows paths.
+        rows = {ntpath.basename(path): (status, description) for status, description, path in self.lines(out)}
         # A known release keeps its verdict: the name is what misleads.
         self.assertEqual(rows["DOOM2.WAD"],
                          ("OK", "Freedoom: Phase 1 0.12.1, named doom2.wad: Chocolate Doom and Crispy Doom go by "
