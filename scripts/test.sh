@@ -17,10 +17,10 @@ for arg in "$@"; do
 done
 "$root/scripts/deps.sh" test
 jobs=$(nproc)
-# Compiled objects are kept between runs (in ~/.cache/ccache) beside the
-# toolkit: a fresh clone compiles only what changed, wherever it is (paths are
-# hashed relative to the clone).
-cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# The build variants, their folders and flags are CMakePresets.json's, ccache
+# among them: compiled objects are kept between runs (in ~/.cache/ccache)
+# beside the toolkit, and a fresh clone compiles only what changed, wherever
+# it is (paths are hashed relative to the clone).
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 
 # Starts the given command with a display: the current one, or a fresh Xvfb.
@@ -51,7 +51,7 @@ run_tests() {
 }
 
 step "Release build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON "${cache[@]}" >/dev/null
+cmake --preset release >/dev/null
 cmake --build build -j"$jobs"
 step "Release tests"
 run_tests build
@@ -69,8 +69,7 @@ if [ -f build/engines/SKIPPED ]; then
 fi
 
 step "Sanitizer build (ASan + UBSan)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DCORVANE_TESTS=ON -DCORVANE_SANITIZE=ON "${cache[@]}" >/dev/null
+cmake --preset asan >/dev/null
 cmake --build build-asan -j"$jobs"
 step "Sanitizer tests"
 # Allocation stacks are unwound by frame pointers, the fast way: a full unwind
@@ -86,14 +85,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_tests build-asan -LE engines -E '^(Md5Files\.SparseFileBeyond4GiB|MakeHashesIni\.(RefusesAFaultyTableAndWritesNothing|CheckFailsOnlyWhenTheListIsStale))$'
 
 step "ThreadSanitizer build and tests of the pool of threads"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DCORVANE_TESTS=ON -DCORVANE_TSAN=ON "${cache[@]}" >/dev/null
+cmake --preset tsan >/dev/null
 cmake --build build-tsan -j"$jobs" --target pool_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/unit/pool_tests
 
 step "Fuzz build (clang: libFuzzer + ASan + UBSan)"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=ON -DCORVANE_FUZZ=ON \
-  "${cache[@]}" >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build build-fuzz -j"$jobs" --target hash_list_fuzz file_facts_fuzz
 step "Fuzzing the hash-list reader and the file-facts reader (60 s each, side by side)"
 # The seeds are copied or generated, so that the inputs the fuzzer adds stay

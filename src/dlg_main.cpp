@@ -14,6 +14,7 @@
 #include "near_miss_digests.h"
 #include "report.h"
 #include "shown_text.h"
+#include "version.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -33,10 +34,6 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
-
-#ifndef CORVANE_VERSION
-#error "CORVANE_VERSION is set by the build"
-#endif
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(dlgMain, wxFrame)

@@ -10,6 +10,7 @@
 #include "reference_copies.h"
 #include "search_places.h"
 #include "shown_text.h"
+#include "version.h"
 
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -22,10 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#ifndef CORVANE_VERSION
-#error "CORVANE_VERSION is set by the build"
-#endif
 
 namespace fs = std::filesystem;
 

@@ -2,10 +2,7 @@
 
 #include "file_kinds.h"
 #include "shown_text.h"
-
-#ifndef CORVANE_VERSION
-#error "CORVANE_VERSION is set by the build"
-#endif
+#include "version.h"
 
 namespace
 {
