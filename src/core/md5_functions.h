@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// The MD5 functions behind wxMD5, for digests of data that isn't a file of
-// its own (a member of a zip archive, fed as it is inflated).
+// The MD5 functions (RFC 1321) below the digest reader and wxMD5, with no
+// toolkit in them: also for digests of data that isn't a file of its own (a
+// member of a zip archive, fed as it is inflated).
 struct MD5Context
 {
     uint32_t state[4];
