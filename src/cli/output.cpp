@@ -63,6 +63,23 @@ std::string JsonOrNull(const wxString& text)
     return text.empty() ? "null" : JsonString(Utf8(text));
 }
 
+// The terminal's colour of a verdict: red an error, green a known release,
+// yellow one that isn't, dim what isn't a game file.
+const char* StatusColour(const FileResult& r)
+{
+    if (!r.error.empty() || r.id.status == Identification::Unreadable)
+        return "\033[1;31m";
+    switch (r.id.status)
+    {
+    case Identification::Known:
+        return "\033[1;32m";
+    case Identification::NotValid:
+        return "\033[1;33m";
+    default:
+        return "\033[2m";
+    }
+}
+
 std::string Lower(const wxString& text)
 {
     return Utf8(text.Lower());
@@ -195,7 +212,10 @@ void Output::Write(const FileResult& result)
 
 void Output::WriteText(const FileResult& r)
 {
-    std::fputs(ResultLine(r, m_colour).c_str(), m_out);
+    std::string line = ResultLine(r);
+    if (m_colour)
+        line = StatusColour(r) + line.substr(0, kStatusWidth) + "\033[0m" + line.substr(kStatusWidth);
+    std::fputs(line.c_str(), m_out);
     if (m_notes)
         std::fputs(NoteLines(r).c_str(), m_out);
 }

@@ -45,21 +45,6 @@ private:
     uint64_t m_counted = 0;
 };
 
-const char* StatusColour(const FileResult& r)
-{
-    if (!r.error.empty() || r.id.status == Identification::Unreadable)
-        return "\033[1;31m";
-    switch (r.id.status)
-    {
-    case Identification::Known:
-        return "\033[1;32m";
-    case Identification::NotValid:
-        return "\033[1;33m";
-    default:
-        return "\033[2m";
-    }
-}
-
 // "20,003 files": grouped as the progress groups them.
 std::string Plural(size_t count, const char* one, const char* many)
 {
@@ -139,17 +124,15 @@ std::string DescribeResult(const FileResult& r)
     return r.id.diagnosis.summary.utf8_string();
 }
 
-std::string ResultLine(const FileResult& r, bool colour)
+std::string ResultLine(const FileResult& r)
 {
     const char* status = StatusWord(r);
     std::string description = ShownText(DescribeResult(r));
     if (description.size() < 44)
         description.resize(44, ' ');
     char word[32];
-    std::snprintf(word, sizeof word, "%-9s", status);
+    std::snprintf(word, sizeof word, "%-*s", int(kStatusWidth), status);
     const std::string path = ShownPath(PathBytes(r.path));
-    if (colour)
-        return StatusColour(r) + std::string(word) + "\033[0m  " + description + "  " + path + "\n";
     return word + ("  " + description) + "  " + path + "\n";
 }
 

@@ -43,9 +43,10 @@ const char* StatusWord(const FileResult& result);
 std::string DescribeResult(const FileResult& result);
 
 // corvane-identify's text line, with its line break: status, description
-// and path, padded so that the paths line up on most lines; colour adds the
-// terminal's escapes around the status.
-std::string ResultLine(const FileResult& result, bool colour = false);
+// and path, padded so that the paths line up on most lines. The status word
+// is its first kStatusWidth characters.
+const size_t kStatusWidth = 9;
+std::string ResultLine(const FileResult& result);
 
 // Whether the file is a known release with a note to read (NeedsALook).
 bool HasNoteToRead(const FileResult& result);

@@ -4,7 +4,6 @@
 
 #include <wx/file.h>
 
-#include <cstring>
 #include <vector>
 
 wxMD5::wxMD5() : m_hasDigest(false), m_digestBytes(), m_digestText(), m_useFile(false)
