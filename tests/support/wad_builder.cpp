@@ -255,3 +255,28 @@ std::string StoredZip(const std::vector<TestLump>& members)
         stored.push_back({member.name, member.data, 0});
     return BuildZip(stored).bytes;
 }
+
+std::vector<std::string> Episodes(int episodes)
+{
+    std::vector<std::string> names;
+    for (int e = 1; e <= episodes; ++e)
+        for (int m = 1; m <= 9; ++m)
+            names.push_back("E" + std::to_string(e) + "M" + std::to_string(m));
+    return names;
+}
+
+std::vector<TestLump> Named(std::initializer_list<const char*> names)
+{
+    std::vector<TestLump> lumps;
+    for (const char* name : names)
+        lumps.push_back({name, "xy"});
+    return lumps;
+}
+
+std::vector<TestLump> Join(std::initializer_list<std::vector<TestLump>> parts)
+{
+    std::vector<TestLump> all;
+    for (const std::vector<TestLump>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,8 +33,17 @@ std::vector<TestLump> Maps(const std::vector<std::string>& markers);
 // "MAP01" ... as Doom II names its maps, first to last.
 std::vector<std::string> Numbered(int first, int last);
 
+// "E1M1" ... "E4M9": Doom's maps of that many episodes, first to last.
+std::vector<std::string> Episodes(int episodes);
+
 // What a whole game's data has besides maps: palette, colour map, title.
 std::vector<TestLump> GameBaseLumps();
+
+// Lumps of these names, each holding two bytes.
+std::vector<TestLump> Named(std::initializer_list<const char*> names);
+
+// The lumps of each part, one part after the other.
+std::vector<TestLump> Join(std::initializer_list<std::vector<TestLump>> parts);
 
 // Little-endian fields, appended or written over bytes already there.
 void Put16(std::string& s, uint32_t v);

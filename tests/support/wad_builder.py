@@ -6,7 +6,7 @@ import struct
 import zipfile
 import zlib
 
-# The lumps of a map in Doom's binary format, after its marker.
+#The lumps of a map in Doom's binary format, after its marker.
 BINARY_MAP = ("THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS", "REJECT",
               "BLOCKMAP")
 

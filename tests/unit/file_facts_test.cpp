@@ -26,31 +26,6 @@ namespace
 
 using Lumps = std::vector<TestLump>;
 
-Lumps Join(std::initializer_list<Lumps> parts)
-{
-    Lumps all;
-    for (const Lumps& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-std::vector<std::string> Episodes(int episodes)
-{
-    std::vector<std::string> names;
-    for (int e = 1; e <= episodes; ++e)
-        for (int m = 1; m <= 9; ++m)
-            names.push_back("E" + std::to_string(e) + "M" + std::to_string(m));
-    return names;
-}
-
-Lumps Named(std::initializer_list<const char*> names)
-{
-    Lumps lumps;
-    for (const char* name : names)
-        lumps.push_back({name, "xy"});
-    return lumps;
-}
-
 FileFacts Facts(const std::string& bytes)
 {
     MemorySource source(bytes.data(), bytes.size());
