@@ -182,8 +182,8 @@ void ReadWithToolkit(wxInputStream& stream, const HashListLimits& limits, HashLi
 HashList ReadHashListByToolkit(wxInputStream& stream, const HashListLimits& limits)
 {
     HashList list;
-    // A stream that failed to open must not reach the reader: wxFileConfig
-    // would read from it and trip the toolkit's assertion in wxFile::Read.
+    // A stream that failed to open must not reach the reader: wxWidgets 3.2's
+    // wxFileConfig would read from it and trip the assertion in wxFile::Read.
     if (stream.IsOk())
         ReadWithToolkit(stream, limits, list);
     return list;

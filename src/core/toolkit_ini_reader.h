@@ -9,9 +9,11 @@
 class wxInputStream;
 
 // The groups and keys of an INI text as the toolkit's INI reader
-// (wxFileConfig) gives them, past the slips of wxWidgets 3.2's reader: its
-// debug assertions about the text are dropped while it lives, and it decodes
-// exactly the bytes it read.
+// (wxFileConfig) gives them, past the slips of wxWidgets 3.2's reader (3.2.2
+// as Debian 12 ships it, and as the Windows build makes it from Debian's
+// source): its debug assertions about the text are dropped while it lives,
+// and it decodes exactly the bytes it read. Each workaround names the
+// version it is for, to be looked at again when the toolkit moves on.
 class ToolkitIniReader
 {
 public:
