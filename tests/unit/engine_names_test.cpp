@@ -210,11 +210,14 @@ TEST(EngineOutlook, RefusalsWhateverTheName)
 TEST(EngineOutlook, KnownReleaseIsJudgedAsItsOwnGame)
 {
     // A known add-on is loaded with its game, never as an IWAD.
-    DigestMatch nerve{"No Rest for the Living", "BFG Edition", "Doom II"};
+    DigestMatch nerve;
+    nerve.name = "No Rest for the Living";
+    nerve.forGame = "Doom II";
     EXPECT_EQ(OutlookOf("nerve.wad", Facts(Maps(Numbered(1, 9)), "PWAD"), &nerve).refused,
               "add-on data, not a game: engines load it together with Doom II's IWAD");
     // Its own game gives the name to use, whatever the lumps' guess says.
-    DigestMatch freedoom{"Freedoom: Phase 2", "0.12.1"};
+    DigestMatch freedoom;
+    freedoom.name = "Freedoom: Phase 2";
     const EngineOutlook o = OutlookOf("doom.wad", Facts(kDoom2), &freedoom);
     EXPECT_EQ(o.nameToGive, "freedoom2.wad");
     EXPECT_TRUE(o.ForAKnownRelease());
