@@ -277,11 +277,7 @@ void dlgGameFiles::Work(Request request)
     const std::vector<FileList::Entry>& entries = files.Entries();
     listing->files = entries.size();
     for (const FileList::Entry& entry : entries)
-    {
-        std::error_code ec;
-        const uintmax_t size = fs::file_size(entry.path, ec);
-        listing->bytes += ec ? 0 : size;
-    }
+        listing->bytes += entry.size;
     wxThreadEvent* listed = new wxThreadEvent(EVT_FILES_LISTED);
     listed->SetPayload(std::shared_ptr<Listing>(listing));
     wxQueueEvent(this, listed);
@@ -341,7 +337,7 @@ void dlgGameFiles::Work(Request request)
             if (WorthListing(result, entry.named))
             {
                 const Verdict verdict = VerdictOf(result);
-                batch->rows.push_back(Found{std::move(result), entry.where, verdict});
+                batch->rows.push_back(Found{std::move(result), entry.where, verdict, entry.identity});
             }
             result = FileResult();
             send(false);
@@ -397,7 +393,7 @@ bool dlgGameFiles::AddSomeRows()
     do
     {
         Found& found = m_pending.front();
-        m_model->Add(std::move(found.result), found.where, found.verdict);
+        m_model->Add(std::move(found.result), found.where, found.verdict, found.identity);
         m_pending.pop_front();
         ++added;
     } while (!m_pending.empty() && (added % 8 != 0 || std::chrono::steady_clock::now() < end));

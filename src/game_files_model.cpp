@@ -33,9 +33,11 @@ const char* GameFilesModel::VerdictWord(Verdict verdict)
     return kVerdictWords[size_t(verdict)];
 }
 
-bool GameFilesModel::Add(FileResult result, const wxString& where, Verdict verdict)
+bool GameFilesModel::Add(FileResult result, const wxString& where, Verdict verdict,
+                         const std::string& identity)
 {
-    if (!m_paths.insert(result.path).second)
+    // Each key says what it is, so that a path never passes for an identity.
+    if (!m_files.insert(identity.empty() ? "path " + result.path.u8string() : "file " + identity).second)
         return false;
     Row row;
     row.verdict = verdict;

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <vector>
 
 // The rows of the game-files window's table, one a file judged, held here and
@@ -43,9 +44,11 @@ public:
     explicit GameFilesModel(std::vector<wxBitmapBundle> marks);
 
     // A row for the file, where the sort order puts it; false when the file
-    // has a row already (from an earlier search or drop). where is shown as
-    // it is: a place's text comes escaped.
-    bool Add(FileResult result, const wxString& where, Verdict verdict);
+    // has a row already (from an earlier search or drop, by any path that
+    // leads to it: identity is what makes two paths the same file; empty for
+    // a place that couldn't be read, which is told by its path). where is
+    // shown as it is: a place's text comes escaped.
+    bool Add(FileResult result, const wxString& where, Verdict verdict, const std::string& identity = {});
 
     // The rows in the order judged, and how the table shows them.
     const std::deque<Row>& Rows() const { return m_rows; }
@@ -69,9 +72,9 @@ private:
     bool Before(size_t a, size_t b) const;
 
     std::vector<wxBitmapBundle> m_marks;
-    std::deque<Row> m_rows;                  // never moved once added: a row is large
-    std::vector<size_t> m_order;             // the rows as shown
-    std::set<std::filesystem::path> m_paths; // of the rows, so a file comes once
+    std::deque<Row> m_rows;        // never moved once added: a row is large
+    std::vector<size_t> m_order;   // the rows as shown
+    std::set<std::string> m_files; // identities of the rows' files, so a file comes once
     VerdictCounts m_counts;
     ReferenceCopies m_copies;
     int m_sortColumn = -1;

@@ -45,7 +45,7 @@ void FileList::Add(const fs::path& path, const wxString& where)
         // Reading a FIFO would wait for a writer; a device may never end.
         m_errors.push_back({path, "not a regular file", where});
     else if (m_files.insert(look.identity).second)
-        m_entries.push_back({path, true, where});
+        m_entries.push_back({path, true, where, look.identity, look.size});
 }
 
 void FileList::AddPlace(const fs::path& folder, bool recursive, const wxString& where)
@@ -59,7 +59,7 @@ void FileList::Walk(const fs::path& top, bool recursive, bool follow, bool quiet
     struct Found
     {
         fs::path path;
-        std::string identity;
+        FileLook look;
     };
     // The folders of the branch being walked, each with its subfolders still
     // to walk: an explicit stack, so a deep tree can't exhaust the call stack.
@@ -122,7 +122,7 @@ void FileList::Walk(const fs::path& top, bool recursive, bool follow, bool quiet
                     frame.subfolders.push_back(std::move(child.name));
             }
             else if (child.look.type == fs::file_type::regular)
-                files.push_back({pathOf(child.name), child.look.identity});
+                files.push_back({pathOf(child.name), child.look});
             // Else gone since the listing, a link not followed, or a FIFO, a
             // device or a socket: passed over.
         }
@@ -193,6 +193,6 @@ void FileList::Walk(const fs::path& top, bool recursive, bool follow, bool quiet
     // several paths to one file the first in that order stays.
     std::sort(files.begin(), files.end(), [](const Found& a, const Found& b) { return a.path < b.path; });
     for (Found& file : files)
-        if (m_files.insert(file.identity).second)
-            m_entries.push_back({std::move(file.path), false, where});
+        if (m_files.insert(file.look.identity).second)
+            m_entries.push_back({std::move(file.path), false, where, file.look.identity, file.look.size});
 }

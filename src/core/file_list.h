@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -17,8 +18,10 @@ public:
     struct Entry
     {
         std::filesystem::path path;
-        bool named;     // given on the command line (or a search place's file), not found in a folder
-        wxString where; // what led to it, as the caller shows it: a place, "dropped", ...
+        bool named;           // given on the command line (or a search place's file), not found in a folder
+        wxString where;       // what led to it, as the caller shows it: a place, "dropped", ...
+        std::string identity; // what makes two paths the same file
+        uint64_t size = 0;    // as the walk found it
     };
     struct Error
     {

@@ -96,6 +96,7 @@ struct FileLook
 {
     std::filesystem::file_type type = std::filesystem::file_type::none;
     std::string identity; // what makes two paths the same file
+    uint64_t size = 0;    // a regular file's, as the look found it
 };
 
 // A name in a folder, from the folder's listing.

@@ -88,6 +88,8 @@ FileLook LookOf(const struct stat& st)
                 : S_ISLNK(st.st_mode) ? fs::file_type::symlink
                                       : fs::file_type::unknown;
     look.identity = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    if (S_ISREG(st.st_mode))
+        look.size = static_cast<uint64_t>(st.st_size);
     return look;
 }
 

@@ -36,7 +36,16 @@ FileLook LookAt(const fs::path& path, bool follow, std::error_code& ec)
         ec = std::make_error_code(std::errc::no_such_file_or_directory);
     if (ec)
         return FileLook();
-    return {status.type(), status.type() == fs::file_type::regular ? IdentityOf(path) : std::string()};
+    FileLook look;
+    look.type = status.type();
+    if (look.type == fs::file_type::regular)
+    {
+        look.identity = IdentityOf(path);
+        std::error_code sizeError; // a size that can't be read is the read's to report
+        const uintmax_t size = fs::file_size(path, sizeError);
+        look.size = sizeError ? 0 : size;
+    }
+    return look;
 }
 
 } // namespace

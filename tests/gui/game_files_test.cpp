@@ -345,8 +345,14 @@ TEST_F(GameFiles, ADroppedFolderFillsTheTableAndItsClosingLine)
     EXPECT_EQ(window->StateText(),
               "5 files: 1 known release, 1 add-on, 1 not valid, 1 damaged, 1 unreadable");
 
-    // A second drop of the same folder adds no row twice.
+    // A second drop of the same folder adds no row twice; nor does another
+    // path to one of its files (a hard link in another folder).
     Drop(One(Path("wads")));
+    WaitUntilIdle(window);
+    EXPECT_EQ(window->RowCount(), 5u);
+    ASSERT_TRUE(wxMkdir(Path("other")));
+    ASSERT_EQ(link(Path("wads/known.wad").utf8_str(), Path("other/known.wad").utf8_str()), 0);
+    Drop(One(Path("other")));
     WaitUntilIdle(window);
     EXPECT_EQ(window->RowCount(), 5u);
     EXPECT_EQ(Window(), window) << "one game-files window at a time";

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,6 +85,33 @@ TEST(FileList, AnErrorSaysWhereItWasMet)
     EXPECT_EQ(files.Errors()[0].path, place / "loop");
     EXPECT_EQ(files.Errors()[0].where, "DOOMWADDIR");
     EXPECT_EQ(files.Errors()[1].where, "dropped");
+}
+
+// Each entry carries what the walk saw of its file: its identity, which every
+// path to the file shares (the caller tells one file reached twice by it),
+// and its size, so that nobody asks the system again.
+TEST(FileList, EntriesCarryTheFilesIdentityAndSize)
+{
+    TempDir dir;
+    fs::create_directory(dir.Path("a"));
+    dir.Write("a/x.wad", std::string(1234, 'x'));
+    dir.Write("a/empty.wad", "");
+    ASSERT_EQ(link(dir.Path("a/x.wad").c_str(), dir.Path("b.wad").c_str()), 0);
+    FileList walked;
+    walked.Add(dir.Path("a"));
+    ASSERT_EQ(walked.Entries().size(), 2u);
+    const FileList::Entry& empty = walked.Entries()[0];
+    const FileList::Entry& x = walked.Entries()[1];
+    EXPECT_EQ(empty.size, 0u);
+    EXPECT_EQ(x.size, 1234u);
+    EXPECT_FALSE(x.identity.empty());
+    EXPECT_NE(x.identity, empty.identity);
+    // Named on its own, the other path to x is the same file.
+    FileList named;
+    named.Add(dir.Path("b.wad"));
+    ASSERT_EQ(named.Entries().size(), 1u);
+    EXPECT_EQ(named.Entries()[0].identity, x.identity);
+    EXPECT_EQ(named.Entries()[0].size, 1234u);
 }
 
 } // namespace
