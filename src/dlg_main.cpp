@@ -177,6 +177,13 @@ void dlgMain::ShowNote(const wxString& text)
         m_stNote->Wrap(
             std::max(m_stNote->GetParent()->GetClientSize().GetWidth() - FromDIP(20), FromDIP(200)));
     m_stNote->Show(!text.empty());
+    // Taller where the line needs it, rather than squeezing the links below
+    // the lists out of sight; never smaller than the player made it.
+    const wxSize fitting = GetSizer()->ComputeFittingWindowSize(this);
+    SetMinSize(wxDefaultSize);
+    const int height = std::min(fitting.GetHeight(), wxGetClientDisplayRect().GetHeight());
+    if (height > GetSize().GetHeight())
+        SetSize(wxSize(GetSize().GetWidth(), height));
     Layout();
 }
 

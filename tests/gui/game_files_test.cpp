@@ -651,6 +651,13 @@ TEST_F(GameFilesEngineNames, MainWindowSaysItUnderTheListsWithoutABox)
     wxString shown = note->GetLabelText();
     shown.Replace("\n", " ");
     EXPECT_EQ(shown, "N" + wxString(kDoom2Warning + 1) + ".");
+    // The window grew for it: the links and About below stay in sight.
+    wxWindow* about = Find<wxWindow>("wxID_BUABOUT");
+    ASSERT_NE(about, nullptr);
+    EXPECT_GT(about->GetSize().GetHeight(), 0);
+    EXPECT_LE(about->GetScreenRect().GetBottom(), m_frame->GetScreenRect().GetBottom());
+    EXPECT_LE(about->GetScreenRect().GetBottom(),
+              m_frame->ClientToScreen(wxPoint(0, m_frame->GetClientSize().GetHeight())).y);
 
     check("wads/freedoom1.wad");
     EXPECT_TRUE(games->IsChecked(games->FindString("Freedoom: Phase 1")));
