@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 
 #include <cstring>
+#include <initializer_list>
 
 const char* const kChocolateDoom = "Chocolate Doom";
 const char* const kCrispyDoom = "Crispy Doom";
@@ -13,7 +14,8 @@ namespace
 
 // The names Debian's engines know, and what each makes them take a file for
 // (Chocolate Doom's d_iwad.c, which Crispy Doom shares; DSDA-Doom's
-// d_main.c). Measured on the engines themselves by the engine tests.
+// d_main.c), with the games that go by each. Measured on the engines
+// themselves by the engine tests.
 struct EngineName
 {
     const char* name; // lower case
@@ -26,43 +28,37 @@ struct EngineName
     bool mission;
     // DSDA-Doom takes the name for another family of games.
     bool dsdaFamily;
+    // The games, as the hash list names them, to give this name to (Doom's
+    // registered and shareware editions are told apart by EngineNameOf).
+    std::initializer_list<const char*> games;
 };
 
 const EngineName kNames[] = {
-    {"doom2.wad", "Doom II", MapShape::Numbered, false, false},
-    {"plutonia.wad", "Final Doom: The Plutonia Experiment", MapShape::Numbered, true, false},
-    {"tnt.wad", "Final Doom: TNT Evilution", MapShape::Numbered, true, false},
-    {"doom.wad", "Doom", MapShape::Episodes, false, false},
-    {"doom1.wad", "Doom (shareware)", MapShape::Episodes, false, false},
-    {"doom2f.wad", "Doom II (French)", MapShape::Numbered, false, false},
-    {"chex.wad", "Chex Quest", MapShape::Episodes, true, false},
-    {"hacx.wad", "HacX", MapShape::Numbered, true, false},
-    {"freedoom2.wad", "Freedoom: Phase 2", MapShape::Numbered, false, false},
-    {"freedoom1.wad", "Freedoom: Phase 1", MapShape::Episodes, false, false},
-    {"freedm.wad", "FreeDM", MapShape::Numbered, false, false},
-    {"heretic.wad", "Heretic", MapShape::None, false, true},
-    {"hexen.wad", "Hexen", MapShape::None, false, true},
-};
-
-// The name each game goes by, for the advice to rename a file.
-const struct
-{
-    const char* game;
-    const char* name;
-} kGameNames[] = {
-    {"Doom II", "doom2.wad"},
-    {"Final Doom: The Plutonia Experiment", "plutonia.wad"},
-    {"Final Doom: TNT Evilution", "tnt.wad"},
-    {"The Ultimate Doom", "doom.wad"},
-    {"Chex Quest", "chex.wad"},
-    {"HacX", "hacx.wad"},
-    {"Freedoom: Phase 2", "freedoom2.wad"},
-    {"Freedoom: Phase 1", "freedoom1.wad"},
-    {"FreeDM", "freedm.wad"},
-    {"Heretic", "heretic.wad"},
-    {"Heretic: Shadow of the Serpent Riders", "heretic.wad"},
-    {"Hexen", "hexen.wad"},
-    {"Strife", "strife1.wad"},
+    {"doom2.wad", "Doom II", MapShape::Numbered, false, false, {"Doom II"}},
+    {"plutonia.wad",
+     "Final Doom: The Plutonia Experiment",
+     MapShape::Numbered,
+     true,
+     false,
+     {"Final Doom: The Plutonia Experiment"}},
+    {"tnt.wad", "Final Doom: TNT Evilution", MapShape::Numbered, true, false, {"Final Doom: TNT Evilution"}},
+    {"doom.wad", "Doom", MapShape::Episodes, false, false, {"The Ultimate Doom"}},
+    {"doom1.wad", "Doom (shareware)", MapShape::Episodes, false, false, {}},
+    {"doom2f.wad", "Doom II (French)", MapShape::Numbered, false, false, {}},
+    {"chex.wad", "Chex Quest", MapShape::Episodes, true, false, {"Chex Quest"}},
+    {"hacx.wad", "HacX", MapShape::Numbered, true, false, {"HacX"}},
+    {"freedoom2.wad", "Freedoom: Phase 2", MapShape::Numbered, false, false, {"Freedoom: Phase 2"}},
+    {"freedoom1.wad", "Freedoom: Phase 1", MapShape::Episodes, false, false, {"Freedoom: Phase 1"}},
+    {"freedm.wad", "FreeDM", MapShape::Numbered, false, false, {"FreeDM"}},
+    {"heretic.wad",
+     "Heretic",
+     MapShape::None,
+     false,
+     true,
+     {"Heretic", "Heretic: Shadow of the Serpent Riders"}},
+    {"hexen.wad", "Hexen", MapShape::None, false, true, {"Hexen"}},
+    // Chocolate Strife's: these engines don't go by it.
+    {"strife1.wad", "Strife", MapShape::None, false, false, {"Strife"}},
 };
 
 const EngineName* FindName(const wxString& fileName)
@@ -145,9 +141,10 @@ wxString EngineNameOf(const wxString& game, const FileFacts& facts)
 {
     if (game == "Doom")
         return HasMap(facts.game, "E3M1") || HasMap(facts.game, "E4M1") ? "doom.wad" : "doom1.wad";
-    for (const auto& entry : kGameNames)
-        if (game == entry.game)
-            return entry.name;
+    for (const EngineName& entry : kNames)
+        for (const char* named : entry.games)
+            if (game == named)
+                return entry.name;
     return wxString();
 }
 
