@@ -137,6 +137,11 @@ const char* NearWord(NearMiss::How how)
     return nullptr;
 }
 
+std::string JsonAppended(const NearMiss& near)
+{
+    return near.how == NearMiss::Appended ? JsonNumber(near.bytesAppended) : std::string("null");
+}
+
 std::string JsonNearest(const NearMiss& near)
 {
     const char* how = NearWord(near.how);
@@ -146,8 +151,7 @@ std::string JsonNearest(const NearMiss& near)
     o += ", \"version\": " + JsonString(Utf8(near.versions));
     o += ", \"size\": " + JsonNumber(near.size);
     o += std::string(", \"how\": \"") + how + "\"";
-    o += ", \"bytes_appended\": " +
-         (near.how == NearMiss::Appended ? JsonNumber(near.bytesAppended) : std::string("null"));
+    o += ", \"bytes_appended\": " + JsonAppended(near);
     return o + "}";
 }
 
@@ -271,15 +275,15 @@ void Output::WriteJson(const FileResult& r)
          (wad && id.matches.empty() ? JsonOrNull(facts.game.edition) : std::string("null"));
     o += ", \"family\": " + (wad ? JsonOrNull(facts.game.family) : std::string("null"));
     o += ", \"lumps\": " + (wad ? std::to_string(facts.wad.lumpCount) : std::string("null"));
-    std::vector<wxString> maps;
-    for (const std::string& map : facts.game.maps)
-        maps.push_back(wxString::FromUTF8(map));
-    o += ", \"maps\": " + (wad ? JsonList(maps) : std::string("null"));
+    // Lump names are bytes: one that isn't UTF-8 gets U+FFFD, as a path does.
+    std::string maps = "[";
+    for (size_t i = 0; i < facts.game.maps.size(); ++i)
+        maps += (i ? ", " : "") + JsonString(facts.game.maps[i]);
+    o += ", \"maps\": " + (wad ? maps + "]" : std::string("null"));
     o += ", \"damage\": " + (read ? JsonDamage(facts) : std::string("null"));
     const NearMiss& near = id.diagnosis.nearest;
     o += ", \"nearest\": " + JsonNearest(near);
-    o += ", \"bytes_appended\": " +
-         (near.how == NearMiss::Appended ? JsonNumber(near.bytesAppended) : std::string("null"));
+    o += ", \"bytes_appended\": " + JsonAppended(near);
     o += std::string(", \"header_switched\": ") + (near.how == NearMiss::HeaderSwitched ? "true" : "false");
     o += ", \"engines\": " + (read ? JsonEngines(id.engines) : std::string("null"));
     o += "}";

@@ -184,6 +184,15 @@ class Identify(unittest.TestCase):
         return (done.returncode, RUN.text(done.stdout.decode("utf-8", "surrogateescape")),
                 RUN.text(done.stderr.decode()))
 
+    def made_up_machine(self):
+        """Variables for a --search that sees nothing of this machine's own
+        places (Wine keeps its prefix in the home, which stays)."""
+        machine = {"DOOMWADDIR": "", "DOOMWADPATH": ""}
+        if not RUN.wine:
+            machine.update(HOME=os.path.join(self.dir, "home"), XDG_DATA_HOME="", XDG_DATA_DIRS="",
+                           CORVANE_SYSTEM_ROOT=os.path.join(self.dir, "system"))
+        return machine
+
     def lines(self, out):
         """(status, description, path) of each text line."""
         rows = []
@@ -362,6 +371,10 @@ class Identify(unittest.TestCase):
         self.assertIn("Engines will refuse it: no map of any game.", nomaps["diagnosis"])
         self.assertEqual((text["kind"], text["maps"], text["damage"], text["engines"]["refused"]),
                          ("not a WAD file", None, None, "not a WAD file"))
+        # A map's name is bytes: one that isn't UTF-8 keeps its place, with U+FFFD.
+        self.write("latin.wad", wad(b"PWAD", maps([b"MY\xe9MAP"])))
+        code, out, _ = self.run_it("--json", "latin.wad")
+        self.assertEqual(json.loads(out)[0]["maps"], ["MY\ufffdMAP"])
 
     def test_all_digests_every_file_in_a_folder(self):
         self.write("wads/doom.wad", DOOM)
@@ -663,12 +676,8 @@ class Identify(unittest.TestCase):
         self.write("shelf/doom2.wad", old)
         self.write("shelf/new/doom2.wad", new)
         folder = lambda name: RUN.path(os.path.join(self.dir, name))
-        # Nothing of this machine's own places: a player's installed IWADs
-        # would be files of no version this list knows.
-        machine = {"DOOMWADDIR": ""}
-        if not RUN.wine:
-            machine.update(HOME=os.path.join(self.dir, "home"), XDG_DATA_HOME="", XDG_DATA_DIRS="",
-                           CORVANE_SYSTEM_ROOT=os.path.join(self.dir, "system"))
+        # A player's installed IWADs would be files of no version this list knows.
+        machine = self.made_up_machine()
         for places, line in (
                 (["store/rerelease", "store/base"],
                  "Doom II: for demos and netgames use %s (1.9)" % folder("store/base/doom2.wad")),
@@ -738,11 +747,7 @@ class Identify(unittest.TestCase):
             {"DOOMWADPATH": RUN.path(os.path.join(self.dir, "none")) + RUN.path_separator + folder},
             {"DOOMWADDIR": folder},
         ]
-        # Nothing of this machine's own places (Wine keeps its prefix in the home).
-        made_up = {"DOOMWADDIR": "", "DOOMWADPATH": ""}
-        if not RUN.wine:
-            made_up.update(HOME=os.path.join(self.dir, "home"), XDG_DATA_HOME="", XDG_DATA_DIRS="",
-                           CORVANE_SYSTEM_ROOT=os.path.join(self.dir, "system"))
+        made_up = self.made_up_machine()
         for variables in cases:
             with self.subTest(variables=list(variables)):
                 code, out, err = self.run_it("--search", "--json", "--list", "hashes.ini",
