@@ -4,8 +4,7 @@
 #include "diagnosis.h"
 #include "digest.h"
 #include "dlg_places.h"
-#include "file_list.h"
-#include "file_pool.h"
+#include "file_work.h"
 #include "folder_chooser.h"
 #include "game_files_model.h"
 #include "native.h"
@@ -36,7 +35,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// From the window's thread of work to the window.
+// From the work's thread to the window.
+wxDEFINE_EVENT(EVT_WORK_STARTED, wxThreadEvent);
 wxDEFINE_EVENT(EVT_FILES_LISTED, wxThreadEvent);
 wxDEFINE_EVENT(EVT_FILES_JUDGED, wxThreadEvent);
 wxDEFINE_EVENT(EVT_WORK_FINISHED, wxThreadEvent);
@@ -77,30 +77,57 @@ std::vector<wxBitmapBundle> VerdictMarks(wxWindow* window)
 
 } // namespace
 
-// What the thread of work found to do: the files, and the places looked in.
-struct dlgGameFiles::Listing
+// Hands the work's news to the window as events, from the work's thread:
+// nothing here touches the window itself.
+class dlgGameFiles::Relay : public FileSink
 {
-    size_t files = 0;
-    uint64_t bytes = 0;
-    std::vector<wxString> looked;
-    std::vector<wxString> missing;
+public:
+    explicit Relay(wxEvtHandler* window) : m_window(window) {}
+
+    void Started(size_t serial, const FileRequest& request) override
+    {
+        wxThreadEvent* event = Make(EVT_WORK_STARTED, serial);
+        event->SetInt(request.IsSearch());
+        wxQueueEvent(m_window, event);
+    }
+    void Listed(size_t serial, FileListing listing) override
+    {
+        wxThreadEvent* event = Make(EVT_FILES_LISTED, serial);
+        event->SetPayload(std::make_shared<FileListing>(std::move(listing)));
+        wxQueueEvent(m_window, event);
+    }
+    bool Judged(size_t serial, FileBatch batch) override
+    {
+        wxThreadEvent* event = Make(EVT_FILES_JUDGED, serial);
+        event->SetPayload(std::make_shared<FileBatch>(std::move(batch)));
+        wxQueueEvent(m_window, event);
+        return true;
+    }
+    void Finished(size_t serial, bool) override { wxQueueEvent(m_window, Make(EVT_WORK_FINISHED, serial)); }
+
+private:
+    static wxThreadEvent* Make(wxEventType type, size_t serial)
+    {
+        wxThreadEvent* event = new wxThreadEvent(type);
+        event->SetExtraLong(long(serial));
+        return event;
+    }
+
+    wxEvtHandler* m_window;
 };
 
-// Files judged since the last event: their rows (files passed over have
-// none), and how far the work has come.
-struct dlgGameFiles::Judged
-{
-    std::vector<Found> rows;
-    size_t files = 0; // judged, listed or not
-    uint64_t bytes = 0;
-    wxString current;
-};
-
-dlgGameFiles::dlgGameFiles(wxWindow* parent, const std::vector<GameEntry>& games,
+dlgGameFiles::dlgGameFiles(wxWindow* parent, std::shared_ptr<const Catalogue> catalogue,
                            std::function<void(const wxString&)> onShow)
-    : wxFrame(parent, wxID_ANY, "Game files - Corvane"), m_games(games), m_onShow(std::move(onShow)),
-      m_timer(this)
+    : wxFrame(parent, wxID_ANY, "Game files - Corvane"), m_catalogue(std::move(catalogue)),
+      m_onShow(std::move(onShow)), m_timer(this)
 {
+    FileWorkOptions how;
+    how.digestNamed = true; // a file given by name gets its MD5
+    how.keepMaps = true;    // the details name them
+    // A fast run mustn't flood the event loop.
+    how.batchEvery = std::chrono::milliseconds(50);
+    m_relay.reset(new Relay(this));
+    m_work.reset(new FileWork(m_catalogue, how, *m_relay));
     if (parent)
         SetIcons(static_cast<wxTopLevelWindow*>(parent)->GetIcons());
     wxPanel* panel = new wxPanel(this);
@@ -170,6 +197,7 @@ dlgGameFiles::dlgGameFiles(wxWindow* parent, const std::vector<GameEntry>& games
     m_table->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &dlgGameFiles::OnActivated, this);
     m_table->Bind(wxEVT_DATAVIEW_COLUMN_SORTED, &dlgGameFiles::OnSorted, this);
     m_table->Bind(wxEVT_SIZE, &dlgGameFiles::OnTableSize, this);
+    Bind(EVT_WORK_STARTED, &dlgGameFiles::OnStarted, this);
     Bind(EVT_FILES_LISTED, &dlgGameFiles::OnListed, this);
     Bind(EVT_FILES_JUDGED, &dlgGameFiles::OnResults, this);
     Bind(EVT_WORK_FINISHED, &dlgGameFiles::OnFinished, this);
@@ -190,11 +218,8 @@ dlgGameFiles::dlgGameFiles(wxWindow* parent, const std::vector<GameEntry>& games
 dlgGameFiles::~dlgGameFiles()
 {
     // Normally stopped on close already; a window destroyed with its parent
-    // (the program ends) stops here. The thread sends nothing once joined.
-    m_waiting.clear();
-    m_stop = true;
-    if (m_worker.joinable())
-        m_worker.join();
+    // (the program ends) stops here. The work sends nothing once gone.
+    m_work.reset();
     // Once the rows are gone with the window, what they took goes back to
     // the system.
     if (wxTheApp)
@@ -203,9 +228,10 @@ dlgGameFiles::~dlgGameFiles()
 
 void dlgGameFiles::AddFiles(const wxArrayString& paths, const wxString& where)
 {
-    Request request{Request::Paths, {}, where};
+    FileRequest request;
     for (const wxString& path : paths)
         request.paths.push_back(FromWx(path));
+    request.where = where;
     Start(std::move(request));
 }
 
@@ -216,140 +242,51 @@ void dlgGameFiles::AddFolder(const wxString& folder)
 
 void dlgGameFiles::Search()
 {
-    // A second search would find what the one in hand finds.
-    const bool waiting = std::any_of(m_waiting.begin(), m_waiting.end(),
-                                     [](const Request& request) { return request.kind == Request::Places; });
-    if ((m_searching && m_worker.joinable() && !m_stop) || waiting)
-        return;
-    Start(Request{Request::Places, {}, wxString()});
+    FileRequest request;
+    request.places = [] { return StandardSearchPlaces(SearchEnvironment::FromSystem()); };
+    Start(std::move(request));
 }
 
-void dlgGameFiles::Start(Request request)
+void dlgGameFiles::Start(FileRequest request)
 {
-    if (m_worker.joinable())
+    const size_t serial = m_work->Post(std::move(request));
+    if (!serial)
+        return; // the search in hand, or waiting, finds the same
+    m_lastGiven = serial;
+    m_stop = m_stopped = false;
+    if (m_outstanding++ == 0)
     {
-        m_waiting.push_back(std::move(request));
-        return;
+        m_listed = m_done = 0;
+        m_listedBytes = m_doneBytes = 0;
+        m_current.clear();
+        m_timer.Start(200);
     }
-    m_stop = false;
-    m_stopped = false;
+    ShowState();
+    UpdateButtons();
+}
+
+// A request given earlier is taken up: the state line counts its files.
+void dlgGameFiles::OnStarted(wxThreadEvent& event)
+{
+    if (size_t(event.GetExtraLong()) <= m_stoppedThrough)
+        return;
     m_listed = m_done = 0;
     m_listedBytes = m_doneBytes = 0;
     m_current.clear();
-    m_searching = request.kind == Request::Places;
-    if (m_searching)
+    if (event.GetInt())
     {
         m_searched = true;
         m_placesLooked.clear();
         m_placesMissing.clear();
     }
-    m_worker = std::thread(&dlgGameFiles::Work, this, std::move(request));
-    m_timer.Start(200);
     ShowState();
-    UpdateButtons();
-}
-
-// On the thread of work: lists the files, then hands them to the pool and
-// sends what it judges, a batch every few tens of milliseconds, so that a
-// fast run doesn't flood the event loop. Reads only what the window doesn't
-// change while it runs (the games, the stop flag).
-void dlgGameFiles::Work(Request request)
-{
-    NameThisThread("corvane-work");
-    Listing* listing = new Listing;
-    FileList files(false, &m_stop);
-    if (request.kind == Request::Places)
-    {
-        for (const SearchPlace& place : StandardSearchPlaces(SearchEnvironment::FromSystem()))
-        {
-            if (!place.Exists())
-            {
-                listing->missing.push_back(place.shown);
-                continue;
-            }
-            listing->looked.push_back(place.shown);
-            files.AddPlace(place.folder, place.recursive, place.shown);
-        }
-    }
-    else
-        for (const fs::path& path : request.paths)
-            files.Add(path, request.where);
-    const std::vector<FileList::Entry>& entries = files.Entries();
-    listing->files = entries.size();
-    for (const FileList::Entry& entry : entries)
-        listing->bytes += entry.size;
-    wxThreadEvent* listed = new wxThreadEvent(EVT_FILES_LISTED);
-    listed->SetPayload(std::shared_ptr<Listing>(listing));
-    wxQueueEvent(this, listed);
-
-    using Clock = std::chrono::steady_clock;
-    std::shared_ptr<Judged> batch = std::make_shared<Judged>();
-    Clock::time_point sent = Clock::now();
-    size_t next = 0;
-    const auto send = [&](bool now)
-    {
-        if (!now && Clock::now() - sent < std::chrono::milliseconds(50))
-            return;
-        if (next < entries.size())
-            batch->current = ShownPath(ToWx(entries[next].path));
-        wxThreadEvent* event = new wxThreadEvent(EVT_FILES_JUDGED);
-        event->SetPayload(batch);
-        wxQueueEvent(this, event);
-        batch = std::make_shared<Judged>();
-        sent = Clock::now();
-    };
-    // What couldn't be listed gets its row: a folder that can't be read.
-    for (const FileList::Error& error : files.Errors())
-    {
-        Found found;
-        found.result.path = error.path;
-        found.result.error = error.reason;
-        found.where = error.where;
-        found.verdict = Verdict::Unreadable;
-        batch->rows.push_back(std::move(found));
-    }
-    if (!m_stop)
-    {
-        const DigestIndex index(m_games);
-        FilePool pool(entries.size(), FilePool::DefaultJobs(),
-                      [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>& bytesRead)
-                      {
-                          IdentifyOptions how;
-                          how.headerFirst = !entries[i].named; // a file given by name gets its MD5
-                          return Examine(entries[i].path, index, how, &stop, true, &bytesRead);
-                      });
-        const auto wait = [&]
-        {
-            if (m_stop)
-                pool.Stop();
-            else
-            {
-                batch->bytes = pool.BytesDone();
-                send(false);
-            }
-        };
-        FileResult result;
-        while (pool.Next(result, wait, std::chrono::milliseconds(50)) && !m_stop)
-        {
-            const FileList::Entry& entry = entries[next++];
-            ++batch->files;
-            batch->bytes = pool.BytesDone();
-            if (WorthListing(result, entry.named))
-            {
-                const Verdict verdict = VerdictOf(result);
-                batch->rows.push_back(Found{std::move(result), entry.where, verdict, entry.identity});
-            }
-            result = FileResult();
-            send(false);
-        }
-    }
-    send(true);
-    wxQueueEvent(this, new wxThreadEvent(EVT_WORK_FINISHED));
 }
 
 void dlgGameFiles::OnListed(wxThreadEvent& event)
 {
-    const std::shared_ptr<Listing> listing = event.GetPayload<std::shared_ptr<Listing>>();
+    if (size_t(event.GetExtraLong()) <= m_stoppedThrough)
+        return;
+    const std::shared_ptr<FileListing> listing = event.GetPayload<std::shared_ptr<FileListing>>();
     m_listed = listing->files;
     m_listedBytes = listing->bytes;
     if (!listing->looked.empty() || !listing->missing.empty())
@@ -357,19 +294,34 @@ void dlgGameFiles::OnListed(wxThreadEvent& event)
         m_placesLooked = listing->looked;
         m_placesMissing = listing->missing;
     }
+    // What couldn't be listed gets its row: a folder that can't be read.
+    for (const FileList::Error& error : listing->errors)
+    {
+        Found found;
+        found.result.path = error.path;
+        found.result.error = error.reason;
+        found.where = error.where;
+        found.verdict = Verdict::Unreadable;
+        m_pending.push_back(std::move(found));
+    }
+    if (!m_pending.empty())
+        wxWakeUpIdle();
     ShowState();
 }
 
 void dlgGameFiles::OnResults(wxThreadEvent& event)
 {
-    const std::shared_ptr<Judged> judged = event.GetPayload<std::shared_ptr<Judged>>();
-    if (m_stop)
+    if (size_t(event.GetExtraLong()) <= m_stoppedThrough)
         return; // what comes after a stop isn't shown
-    m_done += judged->files;
-    m_doneBytes = std::max(m_doneBytes, judged->bytes);
-    m_current = judged->current;
-    for (Found& found : judged->rows)
-        m_pending.push_back(std::move(found));
+    const std::shared_ptr<FileBatch> batch = event.GetPayload<std::shared_ptr<FileBatch>>();
+    m_done += batch->files;
+    m_doneBytes = std::max(m_doneBytes, batch->bytes);
+    m_current = batch->current.empty() ? wxString() : ShownPath(ToWx(batch->current));
+    for (FileFound& found : batch->found)
+    {
+        const Verdict verdict = VerdictOf(found.result);
+        m_pending.push_back(Found{std::move(found.result), found.where, verdict, found.identity});
+    }
     if (!m_pending.empty())
         wxWakeUpIdle();
 }
@@ -397,7 +349,7 @@ bool dlgGameFiles::AddSomeRows()
         m_pending.pop_front();
         ++added;
     } while (!m_pending.empty() && (added % 8 != 0 || std::chrono::steady_clock::now() < end));
-    if (m_pending.empty() && !m_worker.joinable())
+    if (m_pending.empty() && m_outstanding == 0)
         WorkDone();
     else if (added == m_model->GetCount())
         UpdateButtons(); // the first rows: Copy can copy
@@ -406,18 +358,9 @@ bool dlgGameFiles::AddSomeRows()
 
 void dlgGameFiles::OnFinished(wxThreadEvent& WXUNUSED(event))
 {
-    if (m_worker.joinable())
-        m_worker.join();
+    --m_outstanding;
     m_current.clear();
-    // Stop cleared what waited: what waits now came after it.
-    if (!m_waiting.empty())
-    {
-        Request request = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        Start(std::move(request));
-        return;
-    }
-    if (m_pending.empty())
+    if (m_outstanding == 0 && m_pending.empty())
         WorkDone();
 }
 
@@ -433,7 +376,8 @@ void dlgGameFiles::StopWork()
 {
     if (!IsWorking())
         return;
-    m_waiting.clear();
+    m_outstanding -= m_work->Stop(); // those that waited never start
+    m_stoppedThrough = m_lastGiven;
     m_pending.clear();
     m_stopped = true;
     m_stop = true;
@@ -446,15 +390,12 @@ void dlgGameFiles::OnTimer(wxTimerEvent& WXUNUSED(event))
     ShowState();
 }
 
-// The threads end before the window: a file being read stops at its next
-// block, and the window is gone only once nothing can send to it.
+// The work stops with the window: a file being read stops at its next block,
+// and the window is gone only once the work, which sends to it, is.
 void dlgGameFiles::OnClose(wxCloseEvent& event)
 {
-    m_waiting.clear();
     m_pending.clear();
-    m_stop = true;
-    if (m_worker.joinable())
-        m_worker.join();
+    m_work->Stop(); // the window is destroyed once the work is gone
     m_timer.Stop();
     event.Skip(); // the frame's own handling destroys it
 }
@@ -516,7 +457,7 @@ void dlgGameFiles::ShowState()
     // version the copy for demos and netgames.
     wxString copies;
     if (!working)
-        for (const std::string& line : m_model->Copies().Lines(m_games))
+        for (const std::string& line : m_model->Copies().Lines(m_catalogue->Games()))
             copies += (copies.empty() ? "" : "\n") + wxString::FromUTF8(line);
     const bool copiesChanged = m_copies->GetLabelText() != copies;
     if (copiesChanged)

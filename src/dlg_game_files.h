@@ -1,20 +1,19 @@
 #pragma once
 
+#include "catalogue.h"
 #include "file_result.h"
-#include "game_entry.h"
 
 #include <wx/dataview.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
-#include <atomic>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
+class FileWork;
+struct FileRequest;
 class GameFilesModel;
 class wxButton;
 class wxGauge;
@@ -23,19 +22,19 @@ class wxTextCtrl;
 class wxThreadEvent;
 
 // The game-files window: many files judged at once, one row each, as they are
-// judged. Files are read on a pool of threads (the core's FilePool) fed by a
-// thread of the window's own, which sends the results here as events; this
-// window only shows them, and never waits on a file. Rows go into the table a
+// judged. The core's FileWork finds and reads them on threads of its own and
+// sends the results here as events; this window only shows them, and never
+// waits on a file. Rows go into the table a
 // slice at a time, whenever the window has nothing else to do, so that it
 // answers at once however many files come. Not modal; the main window makes
 // one at a time and asks it for work.
 class dlgGameFiles : public wxFrame
 {
 public:
-    // The games are the main window's hash list, which outlives this window.
-    // onShow is called with a row's path when the player opens it (Enter, or
-    // a double click): the main window checks it.
-    dlgGameFiles(wxWindow* parent, const std::vector<GameEntry>& games,
+    // The catalogue is the main window's hash list, shared. onShow is called
+    // with a row's path when the player opens it (Enter, or a double click):
+    // the main window checks it.
+    dlgGameFiles(wxWindow* parent, std::shared_ptr<const Catalogue> catalogue,
                  std::function<void(const wxString&)> onShow);
     ~dlgGameFiles() override;
 
@@ -45,7 +44,7 @@ public:
     void Search(); // the standard places; nothing while a search runs or waits
 
     // Until every file of the work is judged and shown.
-    bool IsWorking() const { return m_worker.joinable() || !m_pending.empty(); }
+    bool IsWorking() const { return m_outstanding > 0 || !m_pending.empty(); }
     // Ends the work in hand and what waits; the finished rows stay.
     void StopWork();
 
@@ -62,17 +61,6 @@ public:
     void CopyDetails();
 
 private:
-    struct Request
-    {
-        enum Kind
-        {
-            Paths,
-            Places
-        };
-        Kind kind;
-        std::vector<std::filesystem::path> paths;
-        wxString where;
-    };
     // A file judged, on its way to the table.
     struct Found
     {
@@ -81,11 +69,10 @@ private:
         Verdict verdict;
         std::string identity; // the file's, as the walk found it; empty for a place that couldn't be read
     };
-    struct Listing;
-    struct Judged;
+    class Relay;
 
-    void Start(Request request);
-    void Work(Request request);
+    void Start(FileRequest request);
+    void OnStarted(wxThreadEvent& event);
     void OnListed(wxThreadEvent& event);
     void OnResults(wxThreadEvent& event);
     void OnProgress(wxThreadEvent& event);
@@ -115,7 +102,7 @@ private:
     std::vector<size_t> SelectedRows() const;
     void PutOnClipboard(const wxString& text);
 
-    const std::vector<GameEntry>& m_games;
+    const std::shared_ptr<const Catalogue> m_catalogue;
     std::function<void(const wxString&)> m_onShow;
 
     wxStaticText* m_state;
@@ -133,16 +120,19 @@ private:
     std::deque<Found> m_pending; // judged, not yet in the table
     int m_tableWidth = 0;        // the columns were fitted to
 
-    // The work: one request at a time, on m_worker; the others wait here.
-    std::deque<Request> m_waiting;
-    std::thread m_worker;
-    std::atomic<bool> m_stop{false};
-    bool m_stopped = false;     // the player stopped the last work
-    bool m_searched = false;    // a search has run, so there are places to show
-    bool m_searching = false;   // the work in hand is a search
-    size_t m_listed = 0;        // files of the work in hand
-    uint64_t m_listedBytes = 0; // and their bytes
-    size_t m_done = 0;          // of those, judged
+    // The work: one request at a time, on the core's thread; the others wait
+    // there. Its news comes as events, each with its request's number.
+    std::unique_ptr<Relay> m_relay;
+    std::unique_ptr<FileWork> m_work; // before the relay it sends to is gone
+    size_t m_outstanding = 0;         // requests given whose end hasn't come
+    size_t m_lastGiven = 0;           // the number of the last request given
+    size_t m_stoppedThrough = 0;      // requests up to this one were stopped: their news is dropped
+    bool m_stop = false;              // stopped, and nothing given since
+    bool m_stopped = false;           // the player stopped the last work
+    bool m_searched = false;          // a search has run, so there are places to show
+    size_t m_listed = 0;              // files of the work in hand
+    uint64_t m_listedBytes = 0;       // and their bytes
+    size_t m_done = 0;                // of those, judged
     uint64_t m_doneBytes = 0;
     wxString m_current;                    // the file being read
     std::vector<wxString> m_placesLooked;  // "label (folder)" of the places that exist

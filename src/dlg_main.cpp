@@ -82,8 +82,6 @@ dlgMain::dlgMain(wxWindow* parent)
 
 dlgMain::~dlgMain()
 {
-    // The game-files window's threads read the hash list: they end first.
-    delete m_gameFiles.get();
     for (GameEntry& game : m_games)
         if (!game.versions.empty())
             game.versions.clear();
@@ -192,10 +190,19 @@ void dlgMain::OnFindGames(wxCommandEvent& WXUNUSED(event))
     GameFiles()->Search();
 }
 
+// The hash list as the core's work shares it, copied once: m_games stays the
+// window's own.
+std::shared_ptr<const Catalogue> dlgMain::Catalog()
+{
+    if (!m_catalogue)
+        m_catalogue = Catalogue::Make(m_games);
+    return m_catalogue;
+}
+
 dlgGameFiles* dlgMain::GameFiles()
 {
     if (!m_gameFiles)
-        m_gameFiles = new dlgGameFiles(this, m_games, [this](const wxString& path) { CheckFile(path); });
+        m_gameFiles = new dlgGameFiles(this, Catalog(), [this](const wxString& path) { CheckFile(path); });
     m_gameFiles->Show();
     m_gameFiles->Raise();
     return m_gameFiles;
@@ -341,14 +348,14 @@ void dlgMain::ShowNotValid(const wxString& path, const wxString& digest)
     // core's pass keeps beside the whole digest (a release with bytes
     // appended, or its header word switched), as a run over many files has it.
     // A read failing now, after the whole file was read, leaves out only that.
-    const DigestIndex index(m_games);
+    const std::shared_ptr<const Catalogue> catalogue = Catalog();
     if (file.IsOpened())
-        ReadNearMiss(file, report.facts, index, report.facts.nearMiss, whileShown);
+        ReadNearMiss(file, report.facts, catalogue->Index(), report.facts.nearMiss, whileShown);
     if (!self)
         return;
     m_checking = false;
     report.engines = OutlookOf(path, report.facts);
-    report.diagnosis = Diagnose(report.facts, m_games, &index, &report.engines);
+    report.diagnosis = Diagnose(report.facts, catalogue->Games(), &catalogue->Index(), &report.engines);
 
     wxMessageDialog box(nullptr, "This IWAD is NOT valid!", "Corvane", wxOK | wxHELP | wxICON_WARNING);
     wxArrayString lines;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "catalogue.h"
 #include "game_entry.h"
 
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+#include <memory>
 #include <vector>
 
 class dlgGameFiles;
@@ -42,6 +44,7 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void ClearChecks(wxCheckListBox* list);
     void ShowNotValid(const wxString& path, const wxString& digest);
+    std::shared_ptr<const Catalogue> Catalog();
     int LoadHashes();
 
     wxCheckListBox* m_clGameName;
@@ -49,6 +52,7 @@ private:
     wxFilePickerCtrl* m_fpWadFile;
     wxStaticText* m_stNote; // what the checked release means for play; hidden when empty
     std::vector<GameEntry> m_games;
+    std::shared_ptr<const Catalogue> m_catalogue; // m_games and its index, made when first needed
     bool m_checking; // a check is reading its file and yielding to the event loop
     wxWeakRef<dlgGameFiles> m_gameFiles;
 

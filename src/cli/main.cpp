@@ -1,8 +1,7 @@
 // corvane-identify: the verdict of Corvane's core on many files at once.
 
-#include "file_list.h"
-#include "file_pool.h"
 #include "file_source.h"
+#include "file_work.h"
 #include "hash_list.h"
 #include "native.h"
 #include "options.h"
@@ -103,7 +102,13 @@ int Finish(int status, int writeError = 0)
 class Progress
 {
 public:
-    Progress(size_t total, bool shown) : m_total(total), m_shown(shown), m_start(Clock::now()) {}
+    explicit Progress(bool shown) : m_shown(shown) {}
+
+    void Begin(size_t total)
+    {
+        m_total = total;
+        m_start = Clock::now();
+    }
 
     void Show(size_t done, uint64_t bytes)
     {
@@ -123,11 +128,79 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    size_t m_total;
+    size_t m_total = 0;
     bool m_shown;
     Clock::time_point m_start;
     Clock::time_point m_last;
     bool m_drawn = false;
+};
+
+// What the work finds, printed as it comes: the files' lines on standard
+// output, what went wrong and the progress on standard error.
+class Printer : public FileSink
+{
+public:
+    Printer(Output& output, bool verbose) : m_output(output), m_verbose(verbose), m_progress(Escapes(stderr))
+    {
+    }
+
+    void Listed(size_t, FileListing listing) override
+    {
+        m_placesFound = listing.looked.size();
+        if (m_verbose)
+            for (const wxString& place : listing.looked)
+                std::fprintf(stderr, "%s: looking in %s\n", kName, place.utf8_string().c_str());
+        for (const FileList::Error& error : listing.errors)
+        {
+            Complain(ShownPath(PathBytes(error.path)) + ": " + error.reason);
+            m_failed = true;
+        }
+        m_progress.Begin(listing.files);
+        m_output.Begin();
+    }
+
+    bool Judged(size_t, FileBatch batch) override
+    {
+        m_done += batch.files;
+        m_progress.Show(m_done, batch.bytes);
+        for (const FileFound& found : batch.found)
+        {
+            const FileResult& result = found.result;
+            m_progress.Clear();
+            if (!result.error.empty())
+            {
+                Complain(ShownPath(PathBytes(result.path)) + ": " + result.error);
+                m_failed = true;
+            }
+            else if (result.id.status != Identification::Known)
+                m_unknown = true;
+            m_output.Write(result);
+            m_copies.Add(result);
+            ++m_listed;
+            if (m_output.Error())
+                return false; // nothing more can be written
+        }
+        return true;
+    }
+
+    void Finished(size_t, bool) override { m_progress.Clear(); }
+
+    bool Failed() const { return m_failed; }
+    bool Unknown() const { return m_unknown; }
+    size_t Listed() const { return m_listed; }
+    size_t PlacesFound() const { return m_placesFound; }
+    const ReferenceCopies& Copies() const { return m_copies; }
+
+private:
+    Output& m_output;
+    bool m_verbose;
+    Progress m_progress;
+    ReferenceCopies m_copies;
+    size_t m_done = 0;
+    size_t m_listed = 0;
+    size_t m_placesFound = 0;
+    bool m_failed = false;
+    bool m_unknown = false;
 };
 
 } // namespace
@@ -166,82 +239,38 @@ int main(int argc, char** argv)
     if (!LoadList(FindList(options), games))
         return 2;
 
-    FileList files(options.follow);
+    const std::shared_ptr<const Catalogue> catalogue = Catalogue::Make(std::move(games));
+    FileRequest request;
     for (const std::string& path : options.paths)
-        files.Add(ToPath(path));
-    size_t placesFound = 0;
+        request.paths.push_back(ToPath(path));
     if (options.search)
-    {
-        std::vector<SearchNote> notes;
-        const std::vector<SearchPlace> places = StandardSearchPlaces(SearchEnvironment::FromSystem(), &notes);
-        for (const SearchNote& note : notes)
-            Complain(PathBytes(note.file) + ": " + note.text.utf8_string());
-        for (const SearchPlace& place : places)
+        request.places = []
         {
-            if (!place.Exists())
-                continue;
-            ++placesFound;
-            if (options.verbose)
-                std::fprintf(stderr, "%s: looking in %s\n", kName, place.shown.utf8_string().c_str());
-            files.AddPlace(place.folder, place.recursive);
-        }
-    }
-    bool failed = false;
-    for (const FileList::Error& error : files.Errors())
-    {
-        Complain(ShownPath(PathBytes(error.path)) + ": " + error.reason);
-        failed = true;
-    }
+            std::vector<SearchNote> notes;
+            std::vector<SearchPlace> places = StandardSearchPlaces(SearchEnvironment::FromSystem(), &notes);
+            for (const SearchNote& note : notes)
+                Complain(PathBytes(note.file) + ": " + note.text.utf8_string());
+            return places;
+        };
 
-    const std::vector<FileList::Entry>& entries = files.Entries();
-    const DigestIndex index(games);
-    const unsigned jobs = options.jobs ? options.jobs : FilePool::DefaultJobs();
-    FilePool pool(entries.size(), jobs,
-                  [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>& bytesRead)
-                  {
-                      IdentifyOptions how;
-                      // A file named on the command line gets its digest in
-                      // --digest output whatever it holds.
-                      how.headerFirst =
-                          !options.all && !(options.format == Options::Digest && entries[i].named);
-                      how.withReportDigests = options.format == Options::Json;
-                      how.everyZipMember = options.all;
-                      // JSON lists the maps.
-                      return Examine(entries[i].path, index, how, &stop, options.format == Options::Json,
-                                     &bytesRead);
-                  });
-
+    FileWorkOptions how;
+    how.jobs = options.jobs;
+    how.followLinks = options.follow;
+    how.all = options.all;
+    how.digestNamed = options.format == Options::Digest; // its digest whatever it holds
+    how.reportDigests = options.format == Options::Json;
+    how.keepMaps = options.format == Options::Json; // JSON lists the maps
     const bool colour = Escapes(stdout) && !std::getenv("NO_COLOR");
     Output output(stdout, options.format, colour, Escapes(stdout));
-    Progress progress(entries.size(), Escapes(stderr));
-    output.Begin();
-    bool unknown = false;
-    size_t listed = 0;
-    ReferenceCopies copies;
-    FileResult result;
-    for (size_t i = 0; pool.Next(result, [&] { progress.Show(i, pool.BytesDone()); }); ++i)
+    Printer printer(output, options.verbose);
     {
-        if (!WorthListing(result, entries[i].named, options.all))
-            continue;
-        progress.Clear();
-        if (!result.error.empty())
-        {
-            Complain(ShownPath(PathBytes(result.path)) + ": " + result.error);
-            failed = true;
-        }
-        else if (result.id.status != Identification::Known)
-            unknown = true;
-        output.Write(result);
-        copies.Add(result);
-        ++listed;
-        if (output.Error())
-        {
-            pool.Stop(); // the threads take no further file
-            break;
-        }
+        FileWork work(catalogue, how, printer);
+        work.Run(std::move(request));
     }
-    progress.Clear();
     output.End();
+    const bool failed = printer.Failed();
+    const size_t listed = printer.Listed();
+    const size_t placesFound = printer.PlacesFound();
     // Nothing listed says so, as the window does, on standard error: standard
     // output holds only the files' lines (or an empty JSON array), which a
     // script reads.
@@ -253,7 +282,7 @@ int main(int argc, char** argv)
     // and re-release copies), which one to give a demo or a netgame: notes on
     // standard error, as standard output holds only the files' lines.
     if (options.search && !output.Error())
-        for (const std::string& line : copies.Lines(games))
+        for (const std::string& line : printer.Copies().Lines(catalogue->Games()))
             Complain(line);
     if (options.search && listed == 0 && options.paths.empty())
     {
@@ -265,5 +294,5 @@ int main(int argc, char** argv)
                      " where IWADs are installed on this machine" +
                      (options.verbose ? "" : " (--verbose lists them)"));
     }
-    return Finish(failed ? 2 : unknown ? 1 : 0, output.Error());
+    return Finish(failed ? 2 : printer.Unknown() ? 1 : 0, output.Error());
 }

@@ -29,7 +29,7 @@ const size_t kOpenFolders = 64;
 
 } // namespace
 
-FileList::FileList(bool followLinks, const std::atomic<bool>* stop) : m_follow(followLinks), m_stop(stop)
+FileList::FileList(bool followLinks, const StopToken* stop) : m_follow(followLinks), m_stop(stop)
 {
 }
 
@@ -169,7 +169,7 @@ void FileList::Walk(const fs::path& top, bool recursive, bool follow, bool quiet
         enter(top, std::move(first));
     else if (!quietWhenMissing || !(Vanished(ec) || ec == std::errc::not_a_directory))
         fail(top, ec);
-    while (!branch.empty() && !(m_stop && *m_stop))
+    while (!branch.empty() && !(m_stop && m_stop->Stopped()))
     {
         Frame& frame = branch.back();
         if (frame.subfolders.empty())

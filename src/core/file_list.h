@@ -1,8 +1,9 @@
 #pragma once
 
+#include "stop_token.h"
+
 #include <wx/string.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -31,9 +32,9 @@ public:
     };
 
     // Whether symbolic links met inside a folder are followed, as find -L
-    // does; a link named on the command line always is. A set stop flag ends
-    // a walk early.
-    explicit FileList(bool followLinks = false, const std::atomic<bool>* stop = nullptr);
+    // does; a link named on the command line always is. A stop ends a walk
+    // early.
+    explicit FileList(bool followLinks = false, const StopToken* stop = nullptr);
 
     // A file, or a folder walked recursively. where is given to its entries.
     void Add(const std::filesystem::path& path, const wxString& where = wxString());
@@ -52,7 +53,7 @@ private:
               const wxString& where);
 
     bool m_follow;
-    const std::atomic<bool>* m_stop;
+    const StopToken* m_stop;
     std::vector<Entry> m_entries;
     std::vector<Error> m_errors;
     std::set<std::string> m_files;   // identities of the files listed

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-FilePool::FilePool(size_t count, unsigned jobs, Judge judge)
+FilePool::FilePool(size_t count, unsigned jobs, Judge judge, StopToken* stop)
     : m_count(count), m_window(256 + 4 * size_t(std::max(jobs, 1u))), m_judge(std::move(judge)),
-      m_slots(count)
+      m_slots(count), m_stop(stop ? *stop : m_ownStop)
 {
     const size_t threads = std::min<size_t>(std::max(jobs, 1u), count);
     for (size_t n = 0; n < threads; ++n)
@@ -15,7 +15,15 @@ FilePool::FilePool(size_t count, unsigned jobs, Judge judge)
 
 FilePool::~FilePool()
 {
-    Stop();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ending = true;
+        // The work's token says whether the work was stopped; only the
+        // pool's own stops what is being read.
+        if (&m_stop == &m_ownStop)
+            m_stop.Stop();
+    }
+    m_room.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
 }
@@ -29,7 +37,7 @@ void FilePool::Stop()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
+        m_stop.Stop();
     }
     m_room.notify_all();
     m_filled.notify_all();
@@ -43,8 +51,12 @@ void FilePool::Work()
         size_t i;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_room.wait(lock, [&] { return m_stop || m_next >= m_count || m_next - m_handed < m_window; });
-            if (m_stop || m_next >= m_count)
+            m_room.wait(lock,
+                        [&] {
+                            return m_ending || m_stop.Stopped() || m_next >= m_count ||
+                                   m_next - m_handed < m_window;
+                        });
+            if (m_ending || m_stop.Stopped() || m_next >= m_count)
                 return;
             i = m_next++;
         }
@@ -63,17 +75,17 @@ bool FilePool::Next(FileResult& result, const std::function<void()>& whileWaitin
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_handed >= m_count)
             return false;
-        while (!m_stop && !m_slots[m_handed])
+        while (!m_stop.Stopped() && !m_slots[m_handed])
         {
             m_filled.wait_for(lock, tick);
-            if (whileWaiting && !m_stop && !m_slots[m_handed])
+            if (whileWaiting && !m_stop.Stopped() && !m_slots[m_handed])
             {
                 lock.unlock();
                 whileWaiting();
                 lock.lock();
             }
         }
-        if (m_stop)
+        if (m_stop.Stopped())
             return false;
         slot = std::move(m_slots[m_handed++]);
     }

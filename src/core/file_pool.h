@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_result.h"
+#include "stop_token.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,19 +18,23 @@
 // order. A thread takes a file only within a window past the last result
 // handed out, so that behind a slow file the threads wait rather than pile up
 // results; a waiting result holds little, so the window lets them work on
-// well ahead. Stop, from any thread, ends the work promptly: no further file
-// is taken, the files being read see the stop flag, and Next returns false.
+// well ahead. A stop ends the work promptly: no further file is taken, the
+// files being read see the stop token, and Next returns false. The pool is a
+// piece of FileWork, which gives it the work's token.
 class FilePool
 {
 public:
     // Judges file number index; runs on the pool's threads, so it must only
-    // read what it shares. stop is set when the work is stopped; bytesRead
-    // is to grow by each block read, as it is read (Examine's bytesRead).
-    using Judge = std::function<FileResult(size_t index, const std::atomic<bool>& stop,
-                                           std::atomic<uint64_t>& bytesRead)>;
+    // read what it shares. stop is the work's token, for its readers;
+    // bytesRead is to grow by each block read, as it is read (Examine's
+    // bytesRead).
+    using Judge =
+        std::function<FileResult(size_t index, const StopToken& stop, std::atomic<uint64_t>& bytesRead)>;
 
-    FilePool(size_t count, unsigned jobs, Judge judge);
-    // Stops and waits for the threads.
+    // With no token given, the pool has one of its own.
+    FilePool(size_t count, unsigned jobs, Judge judge, StopToken* stop = nullptr);
+    // Takes no further file and waits for the threads; the files being read
+    // stop too unless the token is the work's (which the work stops first).
     ~FilePool();
     FilePool(const FilePool&) = delete;
     FilePool& operator=(const FilePool&) = delete;
@@ -40,8 +45,9 @@ public:
     // progress).
     bool Next(FileResult& result, const std::function<void()>& whileWaiting = {},
               std::chrono::milliseconds tick = std::chrono::milliseconds(200));
+    // Stops the token, from any thread, and wakes every thread that waits.
     void Stop();
-    bool Stopped() const { return m_stop.load(); }
+    bool Stopped() const { return m_stop.Stopped(); }
 
     // The bytes read so far, of the files being judged too: the progress
     // moves within a long file.
@@ -64,7 +70,9 @@ private:
     std::condition_variable m_room;
     size_t m_next = 0;   // the next file to take
     size_t m_handed = 0; // results handed out
-    std::atomic<bool> m_stop{false};
+    StopToken m_ownStop;
+    StopToken& m_stop;
+    bool m_ending = false; // the pool is being destroyed
     std::atomic<uint64_t> m_bytes{0};
     std::vector<std::thread> m_threads;
 };

@@ -11,21 +11,21 @@
 namespace
 {
 
-// A file's bytes as a run reads them: once the stop flag is set reads fail,
+// A file's bytes as a run reads them: once the work is stopped reads fail,
 // which ends the digest at its next block; and the bytes read are counted
 // as they come, so that the progress moves within a long file (up to the
 // file's size: its first bytes, read again by the digest, count once).
 class RunSource : public ByteSource
 {
 public:
-    RunSource(ByteSource& source, const std::atomic<bool>* stop, std::atomic<uint64_t>* bytesRead)
+    RunSource(ByteSource& source, const StopToken* stop, std::atomic<uint64_t>* bytesRead)
         : m_source(source), m_stop(stop), m_bytesRead(bytesRead), m_size(source.Size())
     {
     }
     uint64_t Size() const override { return m_size; }
     size_t ReadAt(uint64_t offset, void* buffer, size_t count) override
     {
-        if (m_stop && m_stop->load(std::memory_order_relaxed))
+        if (m_stop && m_stop->Stopped())
             return 0;
         const size_t got = m_source.ReadAt(offset, buffer, count);
         if (m_bytesRead && m_counted < m_size)
@@ -39,7 +39,7 @@ public:
 
 private:
     ByteSource& m_source;
-    const std::atomic<bool>* m_stop;
+    const StopToken* m_stop;
     std::atomic<uint64_t>* m_bytesRead;
     const uint64_t m_size;
     uint64_t m_counted = 0;
@@ -54,7 +54,7 @@ std::string Plural(size_t count, const char* one, const char* many)
 } // namespace
 
 FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, const IdentifyOptions& how,
-                   const std::atomic<bool>* stop, bool keepMaps, std::atomic<uint64_t>* bytesRead)
+                   const StopToken* stop, bool keepMaps, std::atomic<uint64_t>* bytesRead)
 {
     FileResult result;
     result.path = path;

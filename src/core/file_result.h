@@ -1,6 +1,7 @@
 #pragma once
 
 #include "identification.h"
+#include "stop_token.h"
 
 #include <atomic>
 #include <cstddef>
@@ -18,12 +19,12 @@ struct FileResult
     Identification id;
 };
 
-// Opens and judges one file. A set stop flag ends its reading early (the
+// Opens and judges one file. A stop ends its reading early (the
 // result is then to be dropped). The WAD directory, which a hostile file can
 // make large, is not kept; keepMaps keeps the maps, which a report names.
 // bytesRead, when given, grows by each block read (up to the file's size).
 FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, const IdentifyOptions& how,
-                   const std::atomic<bool>* stop = nullptr, bool keepMaps = false,
+                   const StopToken* stop = nullptr, bool keepMaps = false,
                    std::atomic<uint64_t>* bytesRead = nullptr);
 
 // Whether a result is listed: every file given by name (or that couldn't be

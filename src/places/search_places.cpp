@@ -545,12 +545,6 @@ void AddWindowsPlaces(PlaceList& list)
 
 } // namespace
 
-bool SearchPlace::Exists() const
-{
-    std::error_code error;
-    return std::filesystem::is_directory(folder, error);
-}
-
 SearchEnvironment SearchEnvironment::FromSystem()
 {
     SearchEnvironment env;

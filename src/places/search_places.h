@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search_place.h"
+
 #include <wx/string.h>
 
 #include <filesystem>
@@ -7,27 +9,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-// A folder where IWADs are commonly installed, named as a player knows it.
-struct SearchPlace
-{
-    // Native: the bytes of the environment and of Steam's files on Unix,
-    // wide text on Windows, so that any name the system takes stays intact.
-    std::filesystem::path folder;
-    // In a player's words: "your games folder", "installed by a package",
-    // "DOOMWADPATH" (the variable a player set), "Steam library: Ultimate
-    // Doom", "GOG: Doom II + Master Levels", ...
-    wxString label;
-    // The label with the folder beside it, as the window and corvane-identify
-    // show the place: "your games folder (~/.local/share/games/doom)", the
-    // home as ~ on Unix. Both texts are safe to show as they are: what comes
-    // from the system is escaped as ShownPath escapes it.
-    wxString shown;
-    bool recursive = false; // look in subfolders too
-
-    // Most places don't exist on a given machine; callers skip those quietly.
-    bool Exists() const;
-};
 
 // Everything StandardSearchPlaces takes from outside the file system, so that
 // tests can give a made-up one.

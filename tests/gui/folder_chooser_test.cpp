@@ -214,8 +214,7 @@ TEST_F(FolderChooser, MakesNoFolderAndWritesNothing)
     ASSERT_TRUE(wxRenameFile(Path("game.wad"), wads + "/game.wad"));
     const std::map<std::string, std::string> before = Files(home);
 
-    std::vector<GameEntry> games;
-    wxWeakRef<dlgGameFiles> window = new dlgGameFiles(nullptr, games, {});
+    wxWeakRef<dlgGameFiles> window = new dlgGameFiles(nullptr, Catalogue::Make({}), {});
     window->Show();
     Yield();
     wxButton* add = nullptr;

@@ -51,7 +51,7 @@ TEST(FilePool, EveryResultOnceInOrderWithinTheWindow)
         std::atomic<size_t> handed{0};
         std::atomic<size_t> furthest{0}; // the most a file taken was ahead of those handed out
         FilePool pool(c.files, c.jobs,
-                      [&](size_t i, const std::atomic<bool>&, std::atomic<uint64_t>& bytesRead)
+                      [&](size_t i, const StopToken&, std::atomic<uint64_t>& bytesRead)
                       {
                           bytesRead += i;
                           const size_t ahead = i - handed.load();
@@ -95,12 +95,12 @@ TEST(FilePool, StopEndsTheWorkFromEitherSide)
         std::thread stopper;
         {
             FilePool pool(100000, 4,
-                          [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>&)
+                          [&](size_t i, const StopToken& stop, std::atomic<uint64_t>&)
                           {
                               ++taken;
                               if (i == 3) // a file that is read until the work stops
                               {
-                                  while (!stop)
+                                  while (!stop.Stopped())
                                       std::this_thread::yield();
                                   sawStop = true;
                               }
@@ -141,9 +141,9 @@ TEST(FilePool, CallsTheWaiterWhileAFileTakesLong)
 {
     std::atomic<bool> release{false};
     FilePool pool(1, 1,
-                  [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>&)
+                  [&](size_t i, const StopToken& stop, std::atomic<uint64_t>&)
                   {
-                      while (!release && !stop)
+                      while (!release && !stop.Stopped())
                           std::this_thread::yield();
                       return Numbered(i);
                   });
@@ -183,7 +183,7 @@ TEST(FilePool, BytesDoneMovesWithinALongFile)
             std::this_thread::yield();
     };
     FilePool pool(1, 1,
-                  [&](size_t, const std::atomic<bool>& stop, std::atomic<uint64_t>& bytesRead) {
+                  [&](size_t, const StopToken& stop, std::atomic<uint64_t>& bytesRead) {
                       return Examine(std::filesystem::u8path(path), index, IdentifyOptions(), &stop, false,
                                      &bytesRead);
                   });
@@ -233,7 +233,7 @@ TEST(FilePool, JudgesAWalkedFolderAndStopsAFileBeingRead)
         EXPECT_EQ(entry.where, "chosen folder");
 
     FilePool pool(files.Entries().size(), 2,
-                  [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>&)
+                  [&](size_t i, const StopToken& stop, std::atomic<uint64_t>&)
                   { return Examine(files.Entries()[i].path, index, IdentifyOptions(), &stop); });
     std::vector<std::string> names;
     FileResult result;
@@ -242,7 +242,8 @@ TEST(FilePool, JudgesAWalkedFolderAndStopsAFileBeingRead)
     EXPECT_EQ(names, (std::vector<std::string>{"a.wad NOT VALID", "b.wad NOT VALID", "big.wad NOT VALID",
                                                "notes.txt NOT A WAD"}));
 
-    const std::atomic<bool> stopped{true};
+    StopToken stopped;
+    stopped.Stop();
     const FileResult cut = Examine(files.Entries()[2].path, index, IdentifyOptions(), &stopped);
     EXPECT_EQ(cut.id.status, Identification::Unreadable);
     EXPECT_FALSE(cut.error.empty());
@@ -270,7 +271,7 @@ TEST(FilePool, FilesRemovedDuringAWalkArePassedOver)
         ASSERT_EQ(files.Entries().size(), 5u);
         const std::vector<FileList::Entry>& entries = files.Entries();
         FilePool pool(entries.size(), 2,
-                      [&](size_t i, const std::atomic<bool>& stop, std::atomic<uint64_t>&)
+                      [&](size_t i, const StopToken& stop, std::atomic<uint64_t>&)
                       {
                           if (entries[i].path.filename().u8string().compare(0, 4, "gone") == 0)
                               std::filesystem::remove(entries[i].path);

@@ -19,5 +19,5 @@ set(corvane_core_test_sources
 
 # Binaries of their own on Linux, where they define read() (the pool of
 # threads also for ThreadSanitizer); in core_tests under Wine.
-set(corvane_pool_test_sources ${CMAKE_CURRENT_LIST_DIR}/file_pool_test.cpp)
+set(corvane_pool_test_sources ${CMAKE_CURRENT_LIST_DIR}/file_pool_test.cpp ${CMAKE_CURRENT_LIST_DIR}/file_work_test.cpp)
 set(corvane_file_source_test_sources ${CMAKE_CURRENT_LIST_DIR}/file_source_test.cpp)
