@@ -487,6 +487,53 @@ TEST_F(GameFiles, CopyGivesTheCommandLineTextAndCopyDetailsTheBoxReport)
     EXPECT_NE(details.find("SHA-1: "), std::string::npos) << details;
 }
 
+// The window and corvane-identify are two sinks of one work: the window's
+// Copy of every row is, line for line, what corvane-identify prints for the
+// same folder, with the closing line after; names that mislead and a name
+// engines go by included.
+TEST_F(GameFiles, CopyOfEveryRowIsWhatCorvaneIdentifyPrints)
+{
+    ASSERT_TRUE(wxMkdir(Path("same")));
+    // An unknown Freedoom: Phase 1 under Doom II's name: what engines will do.
+    std::vector<TestLump> lumps = GameBaseLumps();
+    for (const char* map : {"E1M1", "E2M1", "E3M1", "E4M1"})
+        for (const TestLump& lump : MapLumps(map))
+            lumps.push_back(lump);
+    lumps.push_back({"FREEDOOM", "x"});
+    const std::string doom = BuildWad("IWAD", lumps);
+    const std::pair<std::string, const std::string*> files[] = {{"same/addon.wad", &kAddOn},
+                                                                {"same/damaged.wad", &kDamaged},
+                                                                {"same/doom2.wad", &doom},
+                                                                {"same/known.wad", &kKnown},
+                                                                {"same/notvalid.wad", &kNotValid},
+                                                                {"same/x\xe2\x80\xae"
+                                                                 "y.wad",
+                                                                 &kNotValid}};
+    for (const auto& [name, bytes] : files)
+        WriteFile(wxString::FromUTF8(name), *bytes);
+    WriteFile("same/readme.txt", "not a game file: passed over by both");
+    Drop(One(Path("same")));
+    dlgGameFiles* window = Window();
+    ASSERT_NE(window, nullptr);
+    WaitUntilIdle(window);
+    window->CopyRows();
+    const std::string copied = Clipboard::Get();
+
+    const std::string command = std::string("'") + CORVANE_IDENTIFY + "' --list '" +
+                                Path("hashes.ini").utf8_string() + "' '" + Path("same").utf8_string() +
+                                "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string printed;
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        printed.append(buffer, got);
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1) << "files that are no known release";
+    EXPECT_EQ(copied, printed + "6 files: 1 known release, 1 add-on, 3 not valid, 1 damaged\n") << printed;
+    EXPECT_NE(printed.find("\\u202e"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("named doom2.wad"), std::string::npos) << printed;
+}
+
 // A list whose releases carry roles and notes: 1.9 the reference copy, 1.666
 // one the player should read about, 1.8 none.
 class GameFilesNotes : public GameFiles
