@@ -333,11 +333,15 @@ void dlgMain::ShowNotValid(const wxString& path, const wxString& digest)
     // digest of their unpacked size: the event loop runs meanwhile, as it does
     // during the check's own digest, and a closed window stops the reading.
     wxWeakRef<dlgMain> self(this);
-    const BlockCallback whileShown = [&self]
+    StopToken closed;
+    BlockWatch whileShown;
+    whileShown.idle = [&]
     {
         YieldToEventLoop();
-        return bool(self);
+        if (!self)
+            closed.Stop();
     };
+    whileShown.stop = &closed;
     m_checking = true;
     FileSource file(path);
     if (file.IsOpened())

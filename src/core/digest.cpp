@@ -61,8 +61,7 @@ private:
 // Reads the source into the digester in blocks of blockSize until a read
 // delivers nothing, calling onBlock after each read. False when onBlock
 // stopped it; read is how far it came.
-bool Pass(ByteSource& source, Digester& digester, const BlockCallback& onBlock, size_t blockSize,
-          uint64_t& read)
+bool Pass(ByteSource& source, Digester& digester, const BlockWatch& onBlock, size_t blockSize, uint64_t& read)
 {
     // On the heap: a bulk block is too large for a worker thread's stack.
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[blockSize]);
@@ -72,7 +71,7 @@ bool Pass(ByteSource& source, Digester& digester, const BlockCallback& onBlock, 
         const size_t got = source.ReadAt(read, buffer.get(), blockSize);
         digester.Update(buffer.get(), got);
         read += got;
-        if (onBlock && !onBlock())
+        if (!onBlock.GoOn())
             return false;
         // A short read is not the end (a pipe or a network file can give
         // one); only an empty read is.
@@ -156,13 +155,13 @@ void Digester::Feed(const unsigned char* p, size_t length)
     }
 }
 
-bool Digester::Read(ByteSource& source, const BlockCallback& onBlock, size_t blockSize)
+bool Digester::Read(ByteSource& source, const BlockWatch& onBlock, size_t blockSize)
 {
     uint64_t read;
     return Pass(source, *this, onBlock, blockSize, read) && read == source.Size();
 }
 
-bool Digester::Read(wxFile& file, const BlockCallback& onBlock, bool quiet, size_t blockSize)
+bool Digester::Read(wxFile& file, const BlockWatch& onBlock, bool quiet, size_t blockSize)
 {
     OpenedFile source(file, quiet);
     uint64_t read;
@@ -208,7 +207,7 @@ Digests Digester::Finish(unsigned char* md5Bytes)
     return digests;
 }
 
-Digests ReadDigests(ByteSource& source, unsigned kinds, const BlockCallback& onBlock, size_t blockSize)
+Digests ReadDigests(ByteSource& source, unsigned kinds, const BlockWatch& onBlock, size_t blockSize)
 {
     Digester digester(kinds);
     // No digests rather than those of a prefix, which would look real.
@@ -247,15 +246,12 @@ wxString HexText(const unsigned char* bytes, size_t count)
     return text;
 }
 
-BlockCallback YieldAfterEachBlock(bool processEvents)
+BlockWatch YieldAfterEachBlock(bool processEvents)
 {
-    if (!processEvents)
-        return BlockCallback();
-    return []
-    {
-        YieldToEventLoop();
-        return true;
-    };
+    BlockWatch watch;
+    if (processEvents)
+        watch.idle = YieldToEventLoop;
+    return watch;
 }
 
 // Not through wxTheApp: that casts to the GUI's wxApp, which a console

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "block_callback.h"
+#include "block_watch.h"
 #include "byte_source.h"
 #include "md5_functions.h"
 #include "sha1.h"
@@ -62,17 +62,17 @@ public:
     wxString PrefixMd5(size_t i) const;
 
     // One pass over the source, front to back, in blocks of blockSize, until
-    // a read delivers nothing. onBlock runs after every read, the last empty
-    // one too; when it returns false the pass stops there. False when it was
+    // a read delivers nothing. onBlock watches every read, the last empty
+    // one too; once it says stop the pass stops there. False when it was
     // stopped or the source ended before its size.
-    bool Read(ByteSource& source, const BlockCallback& onBlock = BlockCallback(),
+    bool Read(ByteSource& source, const BlockWatch& onBlock = BlockWatch(),
               size_t blockSize = kDigestBlockSize);
 
     // The same over a file opened with wxFile: one read per block, to the
     // first read that delivers nothing, so a file that grows or shrinks
     // meanwhile is digested as read. False when a read failed or the pass was
     // stopped; wxFile logs a failed read unless quiet.
-    bool Read(wxFile& file, const BlockCallback& onBlock, bool quiet, size_t blockSize = kDigestBlockSize);
+    bool Read(wxFile& file, const BlockWatch& onBlock, bool quiet, size_t blockSize = kDigestBlockSize);
 
     uint64_t Bytes() const;
     uint32_t Crc32() const; // of the bytes so far
@@ -104,7 +104,7 @@ private:
 
 // The source's digests in one pass (see Digester::Read); not ok, and empty,
 // when the pass didn't read it whole.
-Digests ReadDigests(ByteSource& source, unsigned kinds, const BlockCallback& onBlock = BlockCallback(),
+Digests ReadDigests(ByteSource& source, unsigned kinds, const BlockWatch& onBlock = BlockWatch(),
                     size_t blockSize = kDigestBlockSize);
 
 // The SHA-1 and CRC-32 that a report adds to the MD5, from one pass over the
@@ -122,4 +122,4 @@ void YieldToEventLoop();
 
 // A callback that runs the event loop after every block when processEvents,
 // and never stops the read; none otherwise.
-BlockCallback YieldAfterEachBlock(bool processEvents);
+BlockWatch YieldAfterEachBlock(bool processEvents);

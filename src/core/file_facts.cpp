@@ -3,7 +3,7 @@
 #include "file_kinds.h"
 #include "file_source.h"
 
-FileFacts ReadFileFacts(ByteSource& source, const BlockCallback& onBlock, const ZipLimits& zipLimits)
+FileFacts ReadFileFacts(ByteSource& source, const BlockWatch& onBlock, const ZipLimits& zipLimits)
 {
     FileFacts facts;
     facts.size = source.Size();
@@ -24,7 +24,7 @@ FileFacts ReadFileFacts(ByteSource& source, const BlockCallback& onBlock, const 
     return facts;
 }
 
-FileFacts ReadFileFacts(const wxString& path, const BlockCallback& onBlock)
+FileFacts ReadFileFacts(const wxString& path, const BlockWatch& onBlock)
 {
     FileSource source(path);
     if (!source.IsOpened())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "block_callback.h"
+#include "block_watch.h"
 #include "byte_source.h"
 #include "game_guess.h"
 #include "nearest_release.h"
@@ -39,9 +39,9 @@ struct FileFacts
     NearMissEvidence nearMiss;
 };
 
-// onBlock is called after each block of a long read (the members of a zip);
-// when it returns false, the reading stops and the facts are incomplete.
+// onBlock watches each block of a long read (the members of a zip); once it
+// says stop, the reading stops and the facts are incomplete.
 // zipLimits bound what a zip's members cost.
-FileFacts ReadFileFacts(ByteSource& source, const BlockCallback& onBlock = BlockCallback(),
+FileFacts ReadFileFacts(ByteSource& source, const BlockWatch& onBlock = BlockWatch(),
                         const ZipLimits& zipLimits = ZipLimits());
-FileFacts ReadFileFacts(const wxString& path, const BlockCallback& onBlock = BlockCallback());
+FileFacts ReadFileFacts(const wxString& path, const BlockWatch& onBlock = BlockWatch());

@@ -31,13 +31,13 @@ bool IsDehacked(ByteSource& source)
     return got - i >= length && std::memcmp(text + i, kMagic, length) == 0;
 }
 
-void ReadWad(ByteSource& source, const BlockCallback&, const ZipLimits&, FileFacts& facts)
+void ReadWad(ByteSource& source, const BlockWatch&, const ZipLimits&, FileFacts& facts)
 {
     facts.wad = ReadWadDirectory(source);
     facts.game = GuessGame(facts.wad.lumps);
 }
 
-void ReadZipMembers(ByteSource& source, const BlockCallback& onBlock, const ZipLimits& zipLimits,
+void ReadZipMembers(ByteSource& source, const BlockWatch& onBlock, const ZipLimits& zipLimits,
                     FileFacts& facts)
 {
     facts.zip = ReadZip(source, zipLimits, onBlock);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "block_callback.h"
+#include "block_watch.h"
 #include "byte_source.h"
 #include "file_facts.h"
 
@@ -20,8 +20,7 @@ struct FileKind
     bool (*bid)(ByteSource& source);
     // What the diagnosis needs beyond the first bytes: a WAD's directory and
     // game, a zip's members (within zipLimits). onBlock is passed on to long reads.
-    void (*read)(ByteSource& source, const BlockCallback& onBlock, const ZipLimits& zipLimits,
-                 FileFacts& facts);
+    void (*read)(ByteSource& source, const BlockWatch& onBlock, const ZipLimits& zipLimits, FileFacts& facts);
     // The diagnosis's and the report's kind; null for a WAD, which is called
     // by its header word (IWAD, PWAD).
     const char* name;

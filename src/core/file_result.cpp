@@ -11,22 +11,19 @@
 namespace
 {
 
-// A file's bytes as a run reads them: once the work is stopped reads fail,
-// which ends the digest at its next block; and the bytes read are counted
-// as they come, so that the progress moves within a long file (up to the
-// file's size: its first bytes, read again by the digest, count once).
-class RunSource : public ByteSource
+// A file's bytes as a run reads them, counted as they come, so that the
+// progress moves within a long file (up to the file's size: its first bytes,
+// read again by the digest, count once).
+class CountedSource : public ByteSource
 {
 public:
-    RunSource(ByteSource& source, const StopToken* stop, std::atomic<uint64_t>* bytesRead)
-        : m_source(source), m_stop(stop), m_bytesRead(bytesRead), m_size(source.Size())
+    CountedSource(ByteSource& source, std::atomic<uint64_t>* bytesRead)
+        : m_source(source), m_bytesRead(bytesRead), m_size(source.Size())
     {
     }
     uint64_t Size() const override { return m_size; }
     size_t ReadAt(uint64_t offset, void* buffer, size_t count) override
     {
-        if (m_stop && m_stop->Stopped())
-            return 0;
         const size_t got = m_source.ReadAt(offset, buffer, count);
         if (m_bytesRead && m_counted < m_size)
         {
@@ -39,7 +36,6 @@ public:
 
 private:
     ByteSource& m_source;
-    const StopToken* m_stop;
     std::atomic<uint64_t>* m_bytesRead;
     const uint64_t m_size;
     uint64_t m_counted = 0;
@@ -66,14 +62,16 @@ FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, 
         return result;
     }
     result.opened = true;
-    RunSource source(file, stop, bytesRead);
-    result.id = Identify(source, index, how, ToWx(path.filename()));
+    CountedSource source(file, bytesRead);
+    result.id = Identify(source, index, how, ToWx(path.filename()), stop);
     // The verdict and its words are made: the directory (up to a few MB for a
     // hostile WAD) and its maps would only wait in memory until shown.
     std::vector<WadLump>().swap(result.id.facts.wad.lumps);
     if (!keepMaps)
         std::vector<std::string>().swap(result.id.facts.game.maps);
-    if (result.id.status == Identification::Unreadable)
+    if (stop && stop->Stopped())
+        result.error = "stopped";
+    else if (result.id.status == Identification::Unreadable)
         result.error = file.ReadFailed() && file.ErrorNumber() ? std::strerror(file.ErrorNumber())
                                                                : "the file changed while it was read";
     return result;

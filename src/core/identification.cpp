@@ -18,13 +18,14 @@ ZipLimits ReleaseZipLimits(const DigestIndex& index)
 }
 
 Identification Identify(ByteSource& source, const DigestIndex& index, const IdentifyOptions& options,
-                        const wxString& fileName)
+                        const wxString& fileName, const StopToken* stop)
 {
+    BlockWatch watch;
+    watch.stop = stop;
     Identification id;
-    id.facts = ReadFileFacts(source, BlockCallback(),
-                             options.everyZipMember ? ZipLimits() : ReleaseZipLimits(index));
+    id.facts = ReadFileFacts(source, watch, options.everyZipMember ? ZipLimits() : ReleaseZipLimits(index));
     const bool gameFile = id.facts.kind == FileFacts::Wad || id.facts.kind == FileFacts::Zip;
-    if (id.facts.kind == FileFacts::Unreadable)
+    if (id.facts.kind == FileFacts::Unreadable || (stop && stop->Stopped()))
         return id;
     if (gameFile || !options.headerFirst)
     {
@@ -36,7 +37,7 @@ Identification Identify(ByteSource& source, const DigestIndex& index, const Iden
         Digester digester(kinds);
         KeepReleasePrefixes(digester, id.facts, index);
         // No digests rather than those of a prefix, which would look real.
-        if (!digester.Read(source, BlockCallback(), kBulkBlockSize))
+        if (!digester.Read(source, watch, kBulkBlockSize))
             return id;
         id.digests = digester.Finish();
         id.matches = index.Find(id.digests.md5);
@@ -46,7 +47,7 @@ Identification Identify(ByteSource& source, const DigestIndex& index, const Iden
             id.engines = OutlookOf(fileName, id.facts, &id.matches.front());
             return id;
         }
-        if (!FindNearMiss(digester, source, id.facts, index, id.facts.nearMiss))
+        if (!FindNearMiss(digester, source, id.facts, index, id.facts.nearMiss, watch))
             return id; // a read of the file once more failed: no verdict on it
     }
     id.status = gameFile ? Identification::NotValid : Identification::NotAWad;

@@ -56,5 +56,6 @@ ZipLimits ReleaseZipLimits(const DigestIndex& index);
 // Reads the file's structure, digests it and looks the digest up.
 // The index is built once for the many files of a run (see DigestIndex).
 // fileName is the name engines will see it by.
+// A stop ends the reading at its next block, with no verdict.
 Identification Identify(ByteSource& source, const DigestIndex& index, const IdentifyOptions& options,
-                        const wxString& fileName = wxString());
+                        const wxString& fileName = wxString(), const StopToken* stop = nullptr);

@@ -119,7 +119,7 @@ void KeepReleasePrefixes(Digester& digester, const FileFacts& facts, const Diges
 }
 
 bool FindNearMiss(const Digester& pass, ByteSource& source, const FileFacts& facts, const DigestIndex& index,
-                  NearMissEvidence& evidence, const BlockCallback& onBlock, size_t blockSize)
+                  NearMissEvidence& evidence, const BlockWatch& onBlock, size_t blockSize)
 {
     evidence = NearMissEvidence();
     if (!IsWad(facts))
@@ -139,7 +139,7 @@ bool FindNearMiss(const Digester& pass, ByteSource& source, const FileFacts& fac
 }
 
 bool ReadNearMiss(ByteSource& source, const FileFacts& facts, const DigestIndex& index,
-                  NearMissEvidence& evidence, const BlockCallback& onBlock, size_t blockSize)
+                  NearMissEvidence& evidence, const BlockWatch& onBlock, size_t blockSize)
 {
     evidence = NearMissEvidence();
     if (!IsWad(facts))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "block_callback.h"
+#include "block_watch.h"
 #include "byte_source.h"
 #include "digest.h"
 #include "file_facts.h"
@@ -24,7 +24,7 @@ void KeepReleasePrefixes(Digester& digester, const FileFacts& facts, const Diges
 // (rare: a file of a release's size is mostly that release). False when that
 // pass was stopped or a read failed; the evidence is then left empty.
 bool FindNearMiss(const Digester& pass, ByteSource& source, const FileFacts& facts, const DigestIndex& index,
-                  NearMissEvidence& evidence, const BlockCallback& onBlock = BlockCallback(),
+                  NearMissEvidence& evidence, const BlockWatch& onBlock = BlockWatch(),
                   size_t blockSize = kBulkBlockSize);
 
 // The same where the whole digest came from another pass (the window's
@@ -33,5 +33,5 @@ bool FindNearMiss(const Digester& pass, ByteSource& source, const FileFacts& fac
 // nothing can (most files: a WAD that ends where its directory or last lump
 // does, of no release's size). False when it was stopped or a read failed.
 bool ReadNearMiss(ByteSource& source, const FileFacts& facts, const DigestIndex& index,
-                  NearMissEvidence& evidence, const BlockCallback& onBlock = BlockCallback(),
+                  NearMissEvidence& evidence, const BlockWatch& onBlock = BlockWatch(),
                   size_t blockSize = kDigestBlockSize);

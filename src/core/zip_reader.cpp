@@ -372,7 +372,7 @@ const wxString kTooLong = "damaged (the data is longer than its declared size)";
 const wxString kStopped = "not read: stopped";
 
 wxString CopyStored(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64_t size, Digester& digest,
-                    const BlockCallback& onBlock)
+                    const BlockWatch& onBlock)
 {
     std::vector<unsigned char> buffer(kBlockSize);
     uint64_t left = size;
@@ -384,14 +384,14 @@ wxString CopyStored(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64
         digest.Update(buffer.data(), n);
         at += n;
         left -= n;
-        if (onBlock && !onBlock())
+        if (!onBlock.GoOn())
             return kStopped;
     }
     return wxString();
 }
 
 wxString Inflate(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64_t packedSize, uint64_t size,
-                 Digester& digest, const BlockCallback& onBlock)
+                 Digester& digest, const BlockWatch& onBlock)
 {
     z_stream z;
     std::memset(&z, 0, sizeof z);
@@ -426,7 +426,7 @@ wxString Inflate(ByteSource& source, uint64_t sourceSize, uint64_t at, uint64_t 
             problem = kTooLong;
             break;
         }
-        if (onBlock && !onBlock())
+        if (!onBlock.GoOn())
         {
             problem = kStopped;
             break;
@@ -509,7 +509,7 @@ std::vector<unsigned char> ReadHead(ByteSource& source, uint64_t sourceSize, uin
 const wxString kBomb = "it would inflate to over %s times its packed size, as a zip bomb does";
 
 wxString ReadMember(ByteSource& source, uint64_t sourceSize, const WadEntry& e, const ZipLimits& limits,
-                    const BlockCallback& onBlock, std::vector<Span>& taken, ZipMember& member)
+                    const BlockWatch& onBlock, std::vector<Span>& taken, ZipMember& member)
 {
     if (e.flags & kFlagEncrypted)
         return "encrypted";
@@ -578,7 +578,7 @@ wxString ReadMember(ByteSource& source, uint64_t sourceSize, const WadEntry& e, 
 
 } // namespace
 
-ZipListing ReadZip(ByteSource& source, const ZipLimits& limits, const BlockCallback& onBlock)
+ZipListing ReadZip(ByteSource& source, const ZipLimits& limits, const BlockWatch& onBlock)
 {
     ZipListing listing;
     const uint64_t sourceSize = source.Size();
@@ -667,7 +667,7 @@ ZipListing ReadZip(ByteSource& source, const ZipLimits& limits, const BlockCallb
         m.size = e.size;
         m.packedSize = e.packedSize;
         m.problem = stopped ? kStopped : ReadMember(source, sourceSize, e, limits, onBlock, taken, m);
-        stopped = m.problem == kStopped;
+        stopped = onBlock.stop && onBlock.stop->Stopped();
         listing.wads.push_back(m);
     }
     return listing;

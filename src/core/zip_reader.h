@@ -1,6 +1,6 @@
 #pragma once
 
-#include "block_callback.h"
+#include "block_watch.h"
 #include "byte_source.h"
 
 #include <wx/string.h>
@@ -48,7 +48,7 @@ struct ZipLimits
 // and inflates each .wad member (stored or deflated) through zlib to take its
 // MD5, checking the member's CRC-32. Never reads the archive whole into memory
 // and never writes to disk. A member never inflates past the size its
-// directory entry declares. onBlock is called after each block of a member;
-// when it returns false, the members not yet read are "not read: stopped".
+// directory entry declares. onBlock watches each block of a member; once it
+// says stop, the members not yet read are "not read: stopped".
 ZipListing ReadZip(ByteSource& source, const ZipLimits& limits = ZipLimits(),
-                   const BlockCallback& onBlock = BlockCallback());
+                   const BlockWatch& onBlock = BlockWatch());

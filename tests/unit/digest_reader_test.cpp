@@ -1,5 +1,5 @@
 // The digest reader: one pass over a source for any set of MD5, SHA-1 and
-// CRC-32, stopped by its callback or by the source; the SHA-1 class against
+// CRC-32, stopped by its stop token or by the source; the SHA-1 class against
 // published vectors, fed whole and piece by piece; and the report's digests
 // of files written here. Portable: the Windows build runs these under Wine
 // too.
@@ -218,8 +218,8 @@ private:
 };
 
 // Each set of digests, and every way a pass ends: the source read whole (a
-// last empty read ends it), short reads that are not its end, the callback
-// saying stop, a read that fails part-way, a source that ends before its
+// last empty read ends it), short reads that are not its end, a stop
+// token set, a read that fails part-way, a source that ends before its
 // size. Expected values from Python's hashlib and zlib.
 TEST(DigestReader, EachSetAndEveryWayAPassEnds)
 {
@@ -235,7 +235,7 @@ TEST(DigestReader, EachSetAndEveryWayAPassEnds)
         uint64_t size;
         size_t piece;      // most bytes a read delivers
         uint64_t failFrom; // reads from here on fail
-        size_t stopAt;     // the callback says stop on its call of this number (from 1); 0: never
+        size_t stopAt;     // the stop comes with the block of this number (from 1); 0: never
         bool ok;           // and then the digests, empty when not ok
         const char* md5;
         const char* sha1;
@@ -347,13 +347,17 @@ TEST(DigestReader, EachSetAndEveryWayAPassEnds)
         SCOPED_TRACE(c.what);
         ShapedSource source(c.bytes, c.size == kWhole ? c.bytes.size() : c.size, c.piece, c.failFrom);
         size_t calls = 0;
-        const Digests d = ReadDigests(source, c.kinds,
-                                      [&]
-                                      {
-                                          ++calls;
-                                          EXPECT_EQ(calls, source.reads.size()) << "not once after each read";
-                                          return calls != c.stopAt;
-                                      });
+        StopToken stop;
+        BlockWatch watch;
+        watch.idle = [&]
+        {
+            ++calls;
+            EXPECT_EQ(calls, source.reads.size()) << "not once after each read";
+            if (calls == c.stopAt)
+                stop.Stop();
+        };
+        watch.stop = &stop;
+        const Digests d = ReadDigests(source, c.kinds, watch);
         EXPECT_EQ(d.ok, c.ok);
         EXPECT_EQ(d.bytes, c.ok ? c.bytes.size() : 0u);
         EXPECT_EQ(d.md5, c.md5);
@@ -383,7 +387,7 @@ TEST(DigestReader, BulkBlocksGiveTheSameDigests)
     ShapedSource small(bytes, bytes.size(), bytes.size(), bytes.size());
     ShapedSource bulk(bytes, bytes.size(), bytes.size(), bytes.size());
     const Digests bySmall = ReadDigests(small, all);
-    const Digests byBulk = ReadDigests(bulk, all, BlockCallback(), kBulkBlockSize);
+    const Digests byBulk = ReadDigests(bulk, all, BlockWatch(), kBulkBlockSize);
     ASSERT_TRUE(byBulk.ok);
     EXPECT_EQ(byBulk.md5, bySmall.md5);
     EXPECT_EQ(byBulk.sha1, bySmall.sha1);
@@ -460,7 +464,7 @@ TEST(DigestReader, PrefixesAreKeptAtExactlyTheirOffsets)
         if (pass.block)
         {
             MemorySource source(bytes.data(), bytes.size());
-            ASSERT_TRUE(digester.Read(source, BlockCallback(), pass.block));
+            ASSERT_TRUE(digester.Read(source, BlockWatch(), pass.block));
         }
         else
             for (size_t at = 0, piece = 1; at < bytes.size(); at += piece, piece = piece * 3 + 1)

@@ -283,9 +283,31 @@ TEST(FileWork, PostedRequestsRunInTurnAndStopEndsThem)
     EXPECT_TRUE(sink.oneThread);
 }
 
+// The sink saying stop (output that can't be written) ends the request: no
+// further batch comes, and it finishes stopped.
+TEST(FileWork, TheSinkCanStopIt)
+{
+    TempDir dir;
+    const std::string wad = BuildWad("PWAD", MapLumps("MAP01"));
+    for (const char* name : {"a.wad", "b.wad", "c.wad", "d.wad"})
+        dir.Write(name, wad);
+    Recorder sink;
+    sink.stopAfter = 2;
+    FileWork work(TestCatalogue(), FileWorkOptions(), sink);
+    FileRequest request;
+    request.paths = {fs::u8path(dir.Path(""))};
+    work.Run(std::move(request));
+    EXPECT_EQ(sink.Lines(), (std::vector<std::string>{"started 1", "listed 1: 4 files", "a.wad NOT VALID",
+                                                      "b.wad NOT VALID", "finished 1 stopped"}));
+    EXPECT_EQ(sink.batches, 2u);
+}
+
+#ifndef _WIN32
+
 // While the sink is slow, the threads make no more results ahead of it than
 // the pool's window: the files are removed while the sink holds the first
-// result, so that only those already judged are listed.
+// result, so that only those already judged are listed (Windows doesn't
+// remove a file that is open).
 TEST(FileWork, MakesNoMoreResultsAheadThanItsWindowWhileTheSinkIsSlow)
 {
     TempDir dir;
@@ -317,27 +339,6 @@ TEST(FileWork, MakesNoMoreResultsAheadThanItsWindowWhileTheSinkIsSlow)
     EXPECT_LE(listed, 1 + window) << "results made ahead of a sink that waits";
     EXPECT_EQ(sink.files, count) << "the files removed are judged all the same, and passed over";
 }
-
-// The sink saying stop (output that can't be written) ends the request: no
-// further batch comes, and it finishes stopped.
-TEST(FileWork, TheSinkCanStopIt)
-{
-    TempDir dir;
-    const std::string wad = BuildWad("PWAD", MapLumps("MAP01"));
-    for (const char* name : {"a.wad", "b.wad", "c.wad", "d.wad"})
-        dir.Write(name, wad);
-    Recorder sink;
-    sink.stopAfter = 2;
-    FileWork work(TestCatalogue(), FileWorkOptions(), sink);
-    FileRequest request;
-    request.paths = {fs::u8path(dir.Path(""))};
-    work.Run(std::move(request));
-    EXPECT_EQ(sink.Lines(), (std::vector<std::string>{"started 1", "listed 1: 4 files", "a.wad NOT VALID",
-                                                      "b.wad NOT VALID", "finished 1 stopped"}));
-    EXPECT_EQ(sink.batches, 2u);
-}
-
-#ifndef _WIN32
 
 // A file that takes long: the batches that come meanwhile say which file is
 // being read, and a Stop from another thread ends its reading at the next

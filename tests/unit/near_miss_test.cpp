@@ -288,7 +288,7 @@ TEST(NearMiss, AppendedBytesFoundAtEveryBlockBoundary)
                 EXPECT_EQ(id.diagnosis.nearest.how, NearMiss::Appended);
                 EXPECT_EQ(id.diagnosis.nearest.bytesAppended, appended);
                 FileFacts facts = ReadFileFacts(source);
-                ASSERT_TRUE(ReadNearMiss(source, facts, index, facts.nearMiss, BlockCallback(), block));
+                ASSERT_TRUE(ReadNearMiss(source, facts, index, facts.nearMiss, BlockWatch(), block));
                 EXPECT_EQ(facts.nearMiss.prefixSize, size);
             }
         }
@@ -337,8 +337,15 @@ TEST(NearMiss, WindowsPassReadsOnlyWhatCanTell)
     FileFacts facts = ReadFileFacts(source);
     source.reads = 0;
     size_t blocks = 0;
-    EXPECT_FALSE(ReadNearMiss(
-        source, facts, index, facts.nearMiss, [&] { return ++blocks < 3; }, 1024));
+    StopToken closed;
+    BlockWatch watch;
+    watch.idle = [&]
+    {
+        if (++blocks == 3)
+            closed.Stop();
+    };
+    watch.stop = &closed;
+    EXPECT_FALSE(ReadNearMiss(source, facts, index, facts.nearMiss, watch, 1024));
     EXPECT_EQ(source.reads, 3u);
     EXPECT_TRUE(facts.nearMiss.prefix.empty());
 }

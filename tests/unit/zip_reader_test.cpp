@@ -599,12 +599,9 @@ TEST(ReadZip, MemberOverTheSizeLimitIsNotInflatedButItsHeaderIsRead)
             const std::string bytes = BuildZip({{"doom2.wad", wad, method}}).bytes;
             MemorySource source(bytes.data(), bytes.size());
             size_t blocks = 0;
-            const ZipListing listing = ReadZip(source, limits,
-                                               [&]
-                                               {
-                                                   ++blocks;
-                                                   return true;
-                                               });
+            BlockWatch counting;
+            counting.idle = [&] { ++blocks; };
+            const ZipListing listing = ReadZip(source, limits, counting);
             ASSERT_EQ(listing.wads.size(), 1u) << listing.problem;
             const ZipMember& m = listing.wads[0];
             if (!over)
@@ -619,7 +616,7 @@ TEST(ReadZip, MemberOverTheSizeLimitIsNotInflatedButItsHeaderIsRead)
                       "larger than any known release (over " + GroupDigits(limit).utf8_string() + " bytes)");
             EXPECT_EQ(m.brief, "larger than any known release");
             EXPECT_EQ(std::string(m.head.begin(), m.head.end()), wad.substr(0, 16));
-            const FileFacts facts = ReadFileFacts(source, BlockCallback(), limits);
+            const FileFacts facts = ReadFileFacts(source, BlockWatch(), limits);
             const Diagnosis d = Diagnose(facts, {});
             ASSERT_EQ(d.lines.size(), 2u);
             EXPECT_EQ(d.lines[1].utf8_string(), "doom2.wad (" + GroupDigits(wad.size()).utf8_string() +
@@ -710,12 +707,9 @@ ZipListing ReadCounting(const std::string& bytes, size_t& blocks)
 {
     blocks = 0;
     MemorySource source(bytes.data(), bytes.size());
-    return ReadZip(source, ZipLimits(),
-                   [&]
-                   {
-                       ++blocks;
-                       return true;
-                   });
+    BlockWatch counting;
+    counting.idle = [&] { ++blocks; };
+    return ReadZip(source, ZipLimits(), counting);
 }
 
 const char* const kBomb = "it would inflate to over 1,000 times its packed size, as a zip bomb does";
@@ -817,15 +811,23 @@ TEST(ReadZip, MemberNamedInTheDiagnosisBesideAnHonestOne)
               "ZIP archive: DOOM2.WAD not checked: a zip bomb; DOOM.WAD is Doom 1.9");
 }
 
-TEST(ReadZip, CallbackMayStopTheReading)
+TEST(ReadZip, AStopEndsTheReading)
 {
     const std::string data = Lumps(1 << 20);
     const TestZip archive = BuildZip({{"a.wad", data, 8}, {"b.wad", data, 0}, {"c.wad", "small", 8}});
     MemorySource source(archive.bytes.data(), archive.bytes.size());
     size_t blocks = 0;
-    const ZipListing listing = ReadZip(source, ZipLimits(), [&] { return ++blocks < 3; });
+    StopToken stop;
+    BlockWatch watch;
+    watch.idle = [&]
+    {
+        if (++blocks == 3)
+            stop.Stop();
+    };
+    watch.stop = &stop;
+    const ZipListing listing = ReadZip(source, ZipLimits(), watch);
     ASSERT_EQ(listing.wads.size(), 3u) << listing.problem;
-    EXPECT_EQ(blocks, 3u) << "called again after it said stop";
+    EXPECT_EQ(blocks, 3u) << "read on after the stop";
     for (const ZipMember& m : listing.wads)
     {
         EXPECT_EQ(m.problem, "not read: stopped");
