@@ -78,7 +78,6 @@ private:
     {
         FileResult result;
         wxString where;
-        Verdict verdict;
         std::string identity; // the file's, as the walk found it; empty for a place that couldn't be read
     };
     struct Listing;

@@ -229,7 +229,7 @@ int main(int argc, char** argv)
             Complain(ShownPath(PathBytes(result.path)) + ": " + result.error);
             failed = true;
         }
-        else if (result.id.status != Identification::Known)
+        else if (!IsKnownRelease(result.id.verdict))
             unknown = true;
         output.Write(result);
         copies.Add(result);
