@@ -49,10 +49,12 @@ const std::chrono::milliseconds kFillSlice(10);
 
 // One small round mark a verdict, in colours that read at a glance; drawn
 // here, so that every platform and theme shows the same, on any background.
+// A file that isn't a WAD has the mark of one that is not valid.
 std::vector<wxBitmapBundle> VerdictMarks(wxWindow* window)
 {
-    const wxColour colours[] = {wxColour(46, 160, 67), wxColour(37, 99, 235), wxColour(234, 138, 0),
-                                wxColour(200, 30, 30), wxColour(120, 120, 120)};
+    const wxColour known(46, 160, 67), addOn(37, 99, 235), notValid(234, 138, 0), damaged(200, 30, 30),
+        unreadable(120, 120, 120);
+    const wxColour colours[kVerdictCount] = {known, addOn, notValid, damaged, notValid, unreadable};
     const int size = window->FromDIP(16);
     const double centre = size / 2.0, radius = size / 2.0 - 1;
     std::vector<wxBitmapBundle> marks;
@@ -297,11 +299,10 @@ void dlgGameFiles::OnListed(wxThreadEvent& event)
     // What couldn't be listed gets its row: a folder that can't be read.
     for (const FileList::Error& error : listing->errors)
     {
-        Found found;
+        FileFound found;
         found.result.path = error.path;
         found.result.error = error.reason;
         found.where = error.where;
-        found.verdict = Verdict::Unreadable;
         m_pending.push_back(std::move(found));
     }
     if (!m_pending.empty())
@@ -318,10 +319,7 @@ void dlgGameFiles::OnResults(wxThreadEvent& event)
     m_doneBytes = std::max(m_doneBytes, batch->bytes);
     m_current = batch->current.empty() ? wxString() : ShownPath(ToWx(batch->current));
     for (FileFound& found : batch->found)
-    {
-        const Verdict verdict = VerdictOf(found.result);
-        m_pending.push_back(Found{std::move(found.result), found.where, verdict, found.identity});
-    }
+        m_pending.push_back(std::move(found));
     if (!m_pending.empty())
         wxWakeUpIdle();
 }
@@ -344,8 +342,8 @@ bool dlgGameFiles::AddSomeRows()
     size_t added = 0;
     do
     {
-        Found& found = m_pending.front();
-        m_model->Add(std::move(found.result), found.where, found.verdict, found.identity);
+        FileFound& found = m_pending.front();
+        m_model->Add(std::move(found.result), found.where, found.identity);
         m_pending.pop_front();
         ++added;
     } while (!m_pending.empty() && (added % 8 != 0 || std::chrono::steady_clock::now() < end));
@@ -486,7 +484,7 @@ void dlgGameFiles::UpdateButtons()
     const std::vector<size_t> selected = SelectedRows();
     m_copy->Enable(m_model->GetCount() > 0);
     const bool one = selected.size() == 1;
-    const Verdict verdict = one ? m_model->Rows()[selected.front()].verdict : Verdict::Known;
+    const Verdict verdict = one ? m_model->Rows()[selected.front()].result.id.verdict : Verdict::Known;
     m_copyDetails->Enable(one && verdict != Verdict::Unreadable);
 }
 
@@ -543,9 +541,9 @@ void dlgGameFiles::ShowDetails()
     const GameFilesModel::Row& row = m_model->Rows()[selected.front()];
     const FileResult& r = row.result;
     wxString text = "File: " + ShownPath(ToWx(r.path)) + "\n";
-    if (row.verdict == Verdict::Unreadable)
+    if (r.id.verdict == Verdict::Unreadable)
         text += "Can't be read: " + ShownText(wxString::FromUTF8(DescribeResult(r))) + "\n";
-    else if (r.id.status == Identification::Known)
+    else if (IsKnownRelease(r.id.verdict))
     {
         for (const DigestMatch& match : r.id.matches)
         {
@@ -671,7 +669,7 @@ void dlgGameFiles::CopyRows()
         // As a terminal shows them: the notes under their file's line.
         const FileResult& result = m_model->Rows()[row].result;
         text += ResultLine(result) + NoteLines(result);
-        counts.Add(m_model->Rows()[row].verdict, HasNoteToRead(result));
+        counts.Add(result.id.verdict, HasNoteToRead(result));
     }
     text += counts.Summary() + "\n";
     PutOnClipboard(wxString::FromUTF8(text));
@@ -684,12 +682,12 @@ void dlgGameFiles::CopyDetails()
         return;
     const GameFilesModel::Row& row = m_model->Rows()[selected.front()];
     const FileResult& r = row.result;
-    if (row.verdict == Verdict::Unreadable)
+    if (r.id.verdict == Verdict::Unreadable)
         return;
     ReportInput report;
     report.path = ToWx(r.path);
     report.md5 = r.id.digests.md5;
-    if (r.id.status == Identification::Known)
+    if (IsKnownRelease(r.id.verdict))
         report.matches = r.id.matches;
     report.engines = r.id.engines;
     report.facts = r.id.facts;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue.h"
-#include "file_result.h"
+#include "file_work.h"
 
 #include <wx/dataview.h>
 #include <wx/frame.h>
@@ -12,8 +12,6 @@
 #include <memory>
 #include <vector>
 
-class FileWork;
-struct FileRequest;
 class GameFilesModel;
 class wxButton;
 class wxGauge;
@@ -61,14 +59,6 @@ public:
     void CopyDetails();
 
 private:
-    // A file judged, on its way to the table.
-    struct Found
-    {
-        FileResult result;
-        wxString where;
-        Verdict verdict;
-        std::string identity; // the file's, as the walk found it; empty for a place that couldn't be read
-    };
     class Relay;
 
     void Start(FileRequest request);
@@ -117,8 +107,8 @@ private:
     wxButton* m_copyDetails;
     wxTimer m_timer; // redraws the state line now and then while working
 
-    std::deque<Found> m_pending; // judged, not yet in the table
-    int m_tableWidth = 0;        // the columns were fitted to
+    std::deque<FileFound> m_pending; // judged, not yet in the table
+    int m_tableWidth = 0;            // the columns were fitted to
 
     // The work: one request at a time, on the core's thread; the others wait
     // there. Its news comes as events, each with its request's number.

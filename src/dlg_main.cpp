@@ -445,9 +445,13 @@ void dlgMain::ClearChecks(wxCheckListBox* list)
 
 int dlgMain::LoadHashes()
 {
-    HashList list = ReadHashListFile("hashes.ini");
+    const wxString path = "hashes.ini";
+    HashList list = ReadHashListFile(path);
     if (list.result != HashList::Loaded)
     {
+        // In the words the toolkit's own file class uses.
+        if (!list.openError.empty())
+            wxLogError("can't open file '%s' (%s)", path, list.openError);
         wxLogError("%s", HashListMessage(list));
         return list.result;
     }

@@ -11,8 +11,6 @@
 namespace
 {
 
-const char* const kVerdictWords[] = {"Known", "Add-on", "Not valid", "Damaged", "Unreadable"};
-
 wxString Joined(const std::vector<DigestMatch>& matches, wxString DigestMatch::*field)
 {
     wxString text;
@@ -28,27 +26,21 @@ GameFilesModel::GameFilesModel(std::vector<wxBitmapBundle> marks) : m_marks(std:
 {
 }
 
-const char* GameFilesModel::VerdictWord(Verdict verdict)
-{
-    return kVerdictWords[size_t(verdict)];
-}
-
-bool GameFilesModel::Add(FileResult result, const wxString& where, Verdict verdict,
-                         const std::string& identity)
+bool GameFilesModel::Add(FileResult result, const wxString& where, const std::string& identity)
 {
     // Each key says what it is, so that a path never passes for an identity.
     if (!m_files.insert(identity.empty() ? "path " + result.path.u8string() : "file " + identity).second)
         return false;
     Row row;
-    row.verdict = verdict;
     row.where = where;
     const FileResult& r = result;
+    const Verdict verdict = r.id.verdict;
     const bool noted = HasNoteToRead(r);
     wxString& game = row.texts[ColGame];
     wxString& version = row.texts[ColVersion];
     if (verdict == Verdict::Unreadable)
         version = ShownText(wxString::FromUTF8(DescribeResult(r)));
-    else if (r.id.status == Identification::Known)
+    else if (IsKnownRelease(verdict))
     {
         game = ShownText(Joined(r.id.matches, &DigestMatch::name));
         version = ShownText(Joined(r.id.matches, &DigestMatch::version));
@@ -114,7 +106,7 @@ bool GameFilesModel::Before(size_t a, size_t b) const
     case -1:
         break;
     case ColVerdict:
-        order = int(x.verdict) - int(y.verdict);
+        order = int(ShownVerdict(x.result.id.verdict)) - int(ShownVerdict(y.result.id.verdict));
         break;
     case ColSize:
     {
@@ -148,7 +140,7 @@ void GameFilesModel::GetValueByRow(wxVariant& value, unsigned shown, unsigned co
     }
     const Row& row = m_rows[m_order[shown]];
     if (column == ColVerdict)
-        value << wxDataViewIconText(row.texts[ColVerdict], m_marks[size_t(row.verdict)]);
+        value << wxDataViewIconText(row.texts[ColVerdict], m_marks[size_t(row.result.id.verdict)]);
     else
         value = row.texts[column];
 }

@@ -36,11 +36,11 @@ public:
     {
         FileResult result;
         wxString where;
-        Verdict verdict;
         wxString texts[ColumnCount]; // as shown
     };
 
-    // One mark a verdict, in Verdict's order.
+    // One mark a verdict, in Verdict's order. The table sorts and counts the
+    // verdicts as it shows them (ShownVerdict).
     explicit GameFilesModel(std::vector<wxBitmapBundle> marks);
 
     // A row for the file, where the sort order puts it; false when the file
@@ -48,7 +48,7 @@ public:
     // leads to it: identity is what makes two paths the same file; empty for
     // a place that couldn't be read, which is told by its path). where is
     // shown as it is: a place's text comes escaped.
-    bool Add(FileResult result, const wxString& where, Verdict verdict, const std::string& identity = {});
+    bool Add(FileResult result, const wxString& where, const std::string& identity = {});
 
     // The rows in the order judged, and how the table shows them.
     const std::deque<Row>& Rows() const { return m_rows; }
@@ -61,8 +61,6 @@ public:
     // The table is told to draw again, and keeps its selection by position:
     // the caller puts it back on the same rows.
     void SortBy(int column, bool ascending);
-
-    static const char* VerdictWord(Verdict verdict);
 
     unsigned GetCount() const override { return unsigned(m_order.size()); }
     void GetValueByRow(wxVariant& value, unsigned row, unsigned column) const override;

@@ -71,8 +71,16 @@ bool LoadList(const fs::path& path, std::vector<GameEntry>& games)
     }
     HashList list;
     {
-        wxLogNull quiet; // our own message below says what went wrong
+        // The toolkit's own messages about a list it can't decode, in its
+        // words and stamped with the time: the message below says it.
+        wxLogNull quiet;
         list = ReadHashListFile(ToWx(path));
+    }
+    if (!list.openError.empty())
+    {
+        Complain(ShownPath(PathBytes(path)) + ": can't open the hash list (" + list.openError.utf8_string() +
+                 ")");
+        return false;
     }
     if (list.result != HashList::Loaded)
     {
@@ -172,7 +180,7 @@ public:
                 Complain(ShownPath(PathBytes(result.path)) + ": " + result.error);
                 m_failed = true;
             }
-            else if (result.id.status != Identification::Known)
+            else if (!IsKnownRelease(result.id.verdict))
                 m_unknown = true;
             m_output.Write(result);
             m_copies.Add(result);

@@ -65,19 +65,22 @@ std::string JsonOrNull(const wxString& text)
 
 // The terminal's colour of a verdict: red an error, green a known release,
 // yellow one that isn't, dim what isn't a game file.
-const char* StatusColour(const FileResult& r)
+const char* StatusColour(Verdict verdict)
 {
-    if (!r.error.empty() || r.id.status == Identification::Unreadable)
-        return "\033[1;31m";
-    switch (r.id.status)
+    switch (verdict)
     {
-    case Identification::Known:
+    case Verdict::Known:
+    case Verdict::AddOn:
         return "\033[1;32m";
-    case Identification::NotValid:
+    case Verdict::NotValid:
+    case Verdict::Damaged:
         return "\033[1;33m";
-    default:
+    case Verdict::NotAWad:
         return "\033[2m";
+    case Verdict::Unreadable:
+        break;
     }
+    return "\033[1;31m";
 }
 
 std::string Lower(const wxString& text)
@@ -218,7 +221,8 @@ void Output::WriteText(const FileResult& r)
 {
     std::string line = ResultLine(r);
     if (m_colour)
-        line = StatusColour(r) + line.substr(0, kStatusWidth) + "\033[0m" + line.substr(kStatusWidth);
+        line =
+            StatusColour(r.id.verdict) + line.substr(0, kStatusWidth) + "\033[0m" + line.substr(kStatusWidth);
     std::fputs(line.c_str(), m_out);
     if (m_notes)
         std::fputs(NoteLines(r).c_str(), m_out);
@@ -241,7 +245,7 @@ void Output::WriteJson(const FileResult& r)
     o += ", \"md5\": " + JsonOrNull(id.digests.md5.Lower());
     o += ", \"sha1\": " + JsonOrNull(id.digests.sha1.Lower());
     o += ", \"crc32\": " + JsonOrNull(id.digests.crc32.Lower());
-    std::string status = StatusWord(r);
+    std::string status = StatusWord(r.id.verdict);
     for (char& c : status)
         c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     o += ", \"status\": \"" + status + "\"";

@@ -18,7 +18,7 @@ struct FileFacts
 {
     enum Kind
     {
-        Unreadable, // couldn't be opened or its first bytes read
+        Unreadable, // couldn't be read: not opened, or its first bytes not read (Verdict::Unreadable)
         Empty,
         Wad, // "IWAD" or "PWAD": see wad and game
         Zip, // see zip

@@ -41,12 +41,6 @@ private:
     uint64_t m_counted = 0;
 };
 
-// "20,003 files": grouped as the progress groups them.
-std::string Plural(size_t count, const char* one, const char* many)
-{
-    return GroupDigits(count).utf8_string() + " " + (count == 1 ? one : many);
-}
-
 } // namespace
 
 FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, const IdentifyOptions& how,
@@ -71,7 +65,7 @@ FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, 
         std::vector<std::string>().swap(result.id.facts.game.maps);
     if (stop && stop->Stopped())
         result.error = "stopped";
-    else if (result.id.status == Identification::Unreadable)
+    else if (result.id.verdict == Verdict::Unreadable)
         result.error = file.ReadFailed() && file.ErrorNumber() ? std::strerror(file.ErrorNumber())
                                                                : "the file changed while it was read";
     return result;
@@ -84,29 +78,11 @@ bool WorthListing(const FileResult& result, bool named, bool all)
     return named || all || !result.error.empty() || result.id.MayBeGameFile();
 }
 
-const char* StatusWord(const FileResult& r)
-{
-    if (!r.error.empty() || r.id.status == Identification::Unreadable)
-        return "ERROR";
-    switch (r.id.status)
-    {
-    case Identification::Known:
-        return "OK";
-    case Identification::NotValid:
-        return "NOT VALID";
-    case Identification::NotAWad:
-        return "NOT A WAD";
-    case Identification::Unreadable:
-        break;
-    }
-    return "ERROR";
-}
-
 std::string DescribeResult(const FileResult& r)
 {
     if (!r.error.empty())
         return r.error;
-    if (r.id.status == Identification::Known)
+    if (IsKnownRelease(r.id.verdict))
     {
         // "Doom II 1.9; Doom II Copy 1.9": every release the digest is, an
         // add-on with the game it needs.
@@ -117,14 +93,14 @@ std::string DescribeResult(const FileResult& r)
             text += ", " + r.id.engines.nameWarning.utf8_string();
         return text;
     }
-    if (r.id.status == Identification::Unreadable)
+    if (r.id.verdict == Verdict::Unreadable)
         return "a read failed part-way";
     return r.id.diagnosis.summary.utf8_string();
 }
 
 std::string ResultLine(const FileResult& r)
 {
-    const char* status = StatusWord(r);
+    const char* status = StatusWord(r.id.verdict);
     std::string description = ShownText(DescribeResult(r));
     if (description.size() < 44)
         description.resize(44, ' ');
@@ -136,7 +112,7 @@ std::string ResultLine(const FileResult& r)
 
 bool HasNoteToRead(const FileResult& r)
 {
-    if (!r.error.empty() || r.id.status != Identification::Known)
+    if (!r.error.empty() || !IsKnownRelease(r.id.verdict))
         return false;
     return std::any_of(r.id.matches.begin(), r.id.matches.end(), NeedsALook);
 }
@@ -150,47 +126,4 @@ std::string NoteLines(const FileResult& r)
         if (NeedsALook(m))
             text += std::string(11, ' ') + "Note: " + ShownText(m.note).utf8_string() + "\n";
     return text;
-}
-
-Verdict VerdictOf(const FileResult& r)
-{
-    if (!r.error.empty() || r.id.status == Identification::Unreadable)
-        return Verdict::Unreadable;
-    if (r.id.status == Identification::Known)
-        return r.id.matches.front().forGame.empty() ? Verdict::Known : Verdict::AddOn;
-    const FileFacts& facts = r.id.facts;
-    if ((facts.kind == FileFacts::Wad && facts.wad.status != WadDirectory::Intact) ||
-        (facts.kind == FileFacts::Zip && !facts.zip.readable))
-        return Verdict::Damaged;
-    return Verdict::NotValid;
-}
-
-size_t VerdictCounts::Total() const
-{
-    size_t total = 0;
-    for (size_t count : m_counts)
-        total += count;
-    return total;
-}
-
-std::string VerdictCounts::Summary() const
-{
-    struct Word
-    {
-        Verdict verdict;
-        const char* one;
-        const char* many;
-    };
-    static const Word kWords[] = {{Verdict::Known, "known release", "known releases"},
-                                  {Verdict::AddOn, "add-on", "add-ons"},
-                                  {Verdict::NotValid, "not valid", "not valid"},
-                                  {Verdict::Damaged, "damaged", "damaged"},
-                                  {Verdict::Unreadable, "unreadable", "unreadable"}};
-    std::string parts;
-    for (const Word& word : kWords)
-        if (Count(word.verdict))
-            parts += (parts.empty() ? "" : ", ") + Plural(Count(word.verdict), word.one, word.many);
-    if (m_noted)
-        parts += (parts.empty() ? "" : ", ") + GroupDigits(m_noted).utf8_string() + " with a note";
-    return Plural(Total(), "file", "files") + (parts.empty() ? "" : ": " + parts);
 }

@@ -48,7 +48,7 @@ struct FileFound
 {
     FileResult result;
     wxString where;       // what led to it
-    std::string identity; // the file's, as the walk found it
+    std::string identity; // the file's, as the walk found it; empty for what couldn't be listed
     bool named = false;   // given by name, not found in a folder
 };
 

@@ -7,7 +7,6 @@
 #include "shown_text.h"
 #include "toolkit_ini_reader.h"
 
-#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/stream.h>
 #include <wx/wfstream.h>
@@ -232,9 +231,9 @@ HashList ReadHashListFile(const wxString& path)
     const int fd = OpenRegularFile(path, error);
     if (fd < 0)
     {
-        // In the words the toolkit's own file class uses.
-        wxLogError("can't open file '%s' (%s)", path, OpenErrorText(error));
-        return HashList();
+        HashList list;
+        list.openError = OpenErrorText(error);
+        return list;
     }
     wxFileInputStream stream(fd); // owns the descriptor
     return ReadHashList(stream);

@@ -34,6 +34,9 @@ struct HashList
     // Set only when a count was refused for being out of bounds: the message
     // to show, naming the bad value.
     wxString problem;
+    // Set only when the file couldn't be opened: why, in the system's words
+    // ("No such file or directory", "not a regular file").
+    wxString openError;
 };
 
 // The bounds that a read enforces: the program's are HashList's; tests pass
@@ -54,7 +57,8 @@ HashList ReadHashList(wxInputStream& stream, const HashListLimits& limits = Hash
 HashList ReadHashListByToolkit(wxInputStream& stream, const HashListLimits& limits = HashListLimits());
 
 // Opens the file and reads it; a file that can't be opened, or isn't a
-// regular file, gives NoMainGroup after an error is logged about it.
+// regular file, gives NoMainGroup with openError saying why. Nothing is
+// logged about it: telling it is the caller's.
 HashList ReadHashListFile(const wxString& path);
 
 // Why a read gave no table, as the window and corvane-identify tell it: the

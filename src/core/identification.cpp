@@ -36,21 +36,24 @@ Identification Identify(ByteSource& source, const DigestIndex& index, const Iden
         // the diagnosis, should the whole match nothing.
         Digester digester(kinds);
         KeepReleasePrefixes(digester, id.facts, index);
-        // No digests rather than those of a prefix, which would look real.
+        // No digests rather than those of a prefix, which would look real;
+        // the file, not read to its end, is Unreadable.
         if (!digester.Read(source, watch, kBulkBlockSize))
             return id;
         id.digests = digester.Finish();
         id.matches = index.Find(id.digests.md5);
         if (!id.matches.empty())
         {
-            id.status = Identification::Known;
+            id.verdict = id.matches.front().forGame.empty() ? Verdict::Known : Verdict::AddOn;
             id.engines = OutlookOf(fileName, id.facts, &id.matches.front());
             return id;
         }
         if (!FindNearMiss(digester, source, id.facts, index, id.facts.nearMiss, watch))
-            return id; // a read of the file once more failed: no verdict on it
+            return id; // a read of the file once more failed: Unreadable
     }
-    id.status = gameFile ? Identification::NotValid : Identification::NotAWad;
+    const bool damaged = (id.facts.kind == FileFacts::Wad && id.facts.wad.status != WadDirectory::Intact) ||
+                         (id.facts.kind == FileFacts::Zip && !id.facts.zip.readable);
+    id.verdict = !gameFile ? Verdict::NotAWad : damaged ? Verdict::Damaged : Verdict::NotValid;
     id.engines = OutlookOf(fileName, id.facts);
     id.diagnosis = Diagnose(id.facts, index.Games(), &index, &id.engines);
     return id;
@@ -58,7 +61,7 @@ Identification Identify(ByteSource& source, const DigestIndex& index, const Iden
 
 bool Identification::MayBeGameFile() const
 {
-    if (status == Known || facts.kind == FileFacts::Wad)
+    if (IsKnownRelease(verdict) || facts.kind == FileFacts::Wad)
         return true;
     // One that can't be read may be a damaged copy of an IWAD's download.
     return facts.kind == FileFacts::Zip && (!facts.zip.readable || !facts.zip.wads.empty());

@@ -7,26 +7,20 @@
 #include "file_facts.h"
 #include "game_entry.h"
 #include "match.h"
+#include "verdict.h"
 
 #include <vector>
 
-// The verdict on one file for a list of many: a known release, a WAD (or an
-// archive) that is none, or not a game file at all.
+// What one file of a list of many is, and why: its verdict (Unreadable until
+// the file has been read through) with the facts, digests and matches it
+// rests on.
 struct Identification
 {
-    enum Status
-    {
-        Known,
-        NotValid,
-        NotAWad,
-        Unreadable // a read failed part-way
-    };
-
-    Status status = Unreadable;
+    Verdict verdict = Verdict::Unreadable;
     FileFacts facts;
     Digests digests;                  // empty when the file was judged by its header alone
-    std::vector<DigestMatch> matches; // for Known, in list order
-    Diagnosis diagnosis;              // for everything but Known
+    std::vector<DigestMatch> matches; // for a known release, in list order
+    Diagnosis diagnosis;              // for everything but a known release
     EngineOutlook engines;            // what engines will do with it under its name
 
     // Whether the file may be a game's: a known file, a WAD, or a zip archive

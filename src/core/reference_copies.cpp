@@ -8,7 +8,7 @@
 
 void ReferenceCopies::Add(const FileResult& result)
 {
-    if (!result.error.empty() || result.id.status != Identification::Known)
+    if (!result.error.empty() || !IsKnownRelease(result.id.verdict))
         return;
     for (const DigestMatch& match : result.id.matches)
     {

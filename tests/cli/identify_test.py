@@ -551,6 +551,20 @@ class Identify(unittest.TestCase):
         self.assertIn("secret.wad: Permission denied", err)
 
     @unix_only("file modes, as another user")
+    def test_a_hash_list_that_cannot_be_opened_says_why(self):
+        self.write("wads/doom.wad", DOOM)
+        locked = self.write("locked.ini", b"[Main]\nnumsections=0\n")
+        os.chmod(locked, 0)
+        user = "nobody" if os.geteuid() == 0 else None
+        if user:
+            os.chmod(self.dir, 0o755)
+        elif os.access(locked, os.R_OK):
+            self.skipTest("can read a file without permission")
+        code, out, err = self.run_it("--list", "locked.ini", "wads", user=user)
+        self.assertEqual((code, out), (2, ""))
+        self.assertEqual(err, "corvane-identify: locked.ini: can't open the hash list (Permission denied)\n")
+
+    @unix_only("file modes, as another user")
     def test_what_the_walk_cannot_reach_is_an_error(self):
         """Run as another user, as root is let in everywhere; a folder it may
         list but not enter, and one it may not even list."""
@@ -817,7 +831,10 @@ class Identify(unittest.TestCase):
             for content, message in [(b"[Other]\n", "Error: Section [Main] does not exist!"),
                                      (b"[Main]\nnumsections=0\n", "Error: No game sections exist or numsections is 0"),
                                      (b"[Main]\nnumsections=-3\n",
-                                      "Error: numsections is -3; it must be between 1 and 1000000")]:
+                                      "Error: numsections is -3; it must be between 1 and 1000000"),
+                                     # Not UTF-8 after its mark: the toolkit's own words aren't shown.
+                                     (b"\xEF\xBB\xBF[Main]\nnumsections=1\nsection0=D\xE9j\xE0\n",
+                                      "Error: Section [Main] does not exist!")]:
                 with self.subTest(list=content):
                     broken = RUN.path(self.write("broken.ini", content))
                     code, out, err = self.run_it("--list=" + broken, "wads")

@@ -405,6 +405,30 @@ TEST_F(GameFiles, ColumnsSortOnAClickAndTiesKeepTheirOrder)
                                                            "notvalid.wad", "unreadable.wad"}));
 }
 
+// A file that isn't a WAD, given by name, is not valid in the window, as a
+// WAD that is no release is: its word, its place when sorted by verdict (a
+// tie with the other, in the order judged) and its count.
+TEST_F(GameFiles, AFileThatIsntAWadIsNotValidThere)
+{
+    wxArrayString files;
+    for (const char* name : {"wads/readme.txt", "wads/damaged.wad", "wads/notvalid.wad", "wads/known.wad"})
+        files.push_back(Path(name));
+    Drop(files);
+    dlgGameFiles* window = Window();
+    ASSERT_NE(window, nullptr);
+    WaitUntilIdle(window);
+    std::vector<std::string> notValid;
+    for (const std::string& row : Rows(window, {3, 0}))
+        if (row.find("| Not valid") != std::string::npos)
+            notValid.push_back(row);
+    ASSERT_EQ(notValid.size(), 2u);
+    EXPECT_NE(std::find(notValid.begin(), notValid.end(), "readme.txt | Not valid"), notValid.end());
+    ClickColumn(window, 0);
+    EXPECT_EQ(Rows(window, {3, 0}), (std::vector<std::string>{"known.wad | Known", notValid[0], notValid[1],
+                                                              "damaged.wad | Damaged"}));
+    EXPECT_EQ(window->StateText(), "4 files: 1 known release, 2 not valid, 1 damaged");
+}
+
 // The selection stays on the same files when a click sorts the table, and
 // while rows come into a sorted table.
 TEST_F(GameFiles, SortingKeepsTheSelection)

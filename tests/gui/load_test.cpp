@@ -4,7 +4,11 @@
 
 #include <wx/app.h>
 #include <wx/checklst.h>
+#include <wx/filefn.h>
 #include <wx/log.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace
 {
@@ -64,6 +68,7 @@ struct FailingStart
     const char* what;
     const char* file; // nullptr: no hashes.ini at all
     std::vector<std::string> loaderErrors;
+    bool folder = false; // hashes.ini is a folder
 };
 
 class FailingStartTest : public WindowTest, public testing::WithParamInterface<FailingStart>
@@ -75,6 +80,10 @@ TEST_P(FailingStartTest, LogsOnceShowsEmptyListsThenCloses)
     const FailingStart& c = GetParam();
     if (c.file)
         WriteHashes(c.file);
+    if (c.folder)
+    {
+        ASSERT_TRUE(wxMkdir(Path("hashes.ini")));
+    }
     m_frame = new dlgMain(nullptr);
     m_frame->Show();
     // Built and shown with empty lists, its close already requested.
@@ -90,8 +99,8 @@ TEST_P(FailingStartTest, LogsOnceShowsEmptyListsThenCloses)
             loader.push_back(r.message);
         }
     EXPECT_EQ(loader, c.loaderErrors);
-    // Besides the loader's message, only the toolkit's own about the file.
-    EXPECT_EQ(m_log->Errors().size(), loader.size() + (c.file ? 0 : 1));
+    // The loader's messages, and none from the reader.
+    EXPECT_EQ(m_log->Errors().size(), loader.size());
 
     Yield();
     EXPECT_FALSE(m_frame) << "the window closes at the next idle time";
@@ -99,7 +108,15 @@ TEST_P(FailingStartTest, LogsOnceShowsEmptyListsThenCloses)
 
 INSTANTIATE_TEST_SUITE_P(
     HashListLoad, FailingStartTest,
-    testing::Values(FailingStart{"NoFile", nullptr, {"Error: Section [Main] does not exist!"}},
+    testing::Values(FailingStart{"NoFile",
+                                 nullptr,
+                                 {"can't open file 'hashes.ini' (" + std::string(std::strerror(ENOENT)) + ")",
+                                  "Error: Section [Main] does not exist!"}},
+                    FailingStart{"FolderNamedLikeTheList",
+                                 nullptr,
+                                 {"can't open file 'hashes.ini' (not a regular file)",
+                                  "Error: Section [Main] does not exist!"},
+                                 true},
                     FailingStart{"EmptyFile", "", {"Error: Section [Main] does not exist!"}},
                     FailingStart{"NoMainGroup", "[Doom]\nnum=1\n", {"Error: Section [Main] does not exist!"}},
                     FailingStart{"NoCount",

@@ -711,7 +711,7 @@ TEST(Report, NamesThatWouldPassForOthersShowAsEscapes)
         FileResult result;
         result.path = std::filesystem::u8path("/wads/" + c.name + ".zip");
         result.opened = true;
-        result.id.status = Identification::NotValid;
+        result.id.verdict = Verdict::NotValid;
         result.id.facts = in.facts;
         result.id.diagnosis = in.diagnosis;
         const std::string line = ResultLine(result);
@@ -763,25 +763,33 @@ private:
     uint64_t m_failFrom;
 };
 
-TEST(Identify, StatusFromDigestHeaderAndReads)
+TEST(Identify, VerdictFromDigestHeaderAndReads)
 {
     const std::string mod = kTwoMapPwad;
     const std::string text = "just some text";
-    // "abc": 900150983CD24FB0D6963F7D28E17F72 in the list as a game's digest.
-    const std::vector<GameEntry> games = {{"Doom", {{"1.9", "900150983cd24fb0d6963f7d28e17f72", 3}}}};
+    const std::string zip = BuildZip({{"readme.txt", "no game here"}}).bytes;
+    // "abc": 900150983CD24FB0D6963F7D28E17F72 in the list as a game's digest,
+    // "message digest" as an add-on's.
+    const std::vector<GameEntry> games = {
+        {"Doom", {{"1.9", "900150983cd24fb0d6963f7d28e17f72", 3}}},
+        {"Doom Extras", {{"1.0", "f96b697d7cb7938d525a2f31aaf161d0", 14}}, "Doom"}};
     const struct
     {
         const char* what;
         std::string bytes;
         bool headerFirst;
-        Identification::Status status;
+        Verdict verdict;
         bool digested;
     } cases[] = {
-        {"known, though not a WAD, when every file is digested", "abc", false, Identification::Known, true},
-        {"not digested by default when not a WAD", "abc", true, Identification::NotAWad, false},
-        {"a WAD that is no release", mod, true, Identification::NotValid, true},
-        {"text, every file digested", text, false, Identification::NotAWad, true},
-        {"empty", "", true, Identification::NotAWad, false},
+        {"known, though not a WAD, when every file is digested", "abc", false, Verdict::Known, true},
+        {"not digested by default when not a WAD", "abc", true, Verdict::NotAWad, false},
+        {"a WAD that is no release", mod, true, Verdict::NotValid, true},
+        {"text, every file digested", text, false, Verdict::NotAWad, true},
+        {"empty", "", true, Verdict::NotAWad, false},
+        {"an add-on, when every file is digested", "message digest", false, Verdict::AddOn, true},
+        {"a WAD cut short", kCutLastLump, true, Verdict::Damaged, true},
+        {"a zip cut short", zip.substr(0, zip.size() - 10), true, Verdict::Damaged, true},
+        {"a zip that is no release", zip, true, Verdict::NotValid, true},
     };
     for (const auto& c : cases)
     {
@@ -790,10 +798,10 @@ TEST(Identify, StatusFromDigestHeaderAndReads)
         IdentifyOptions options;
         options.headerFirst = c.headerFirst;
         const Identification id = Identify(source, DigestIndex(games), options);
-        EXPECT_EQ(id.status, c.status);
+        EXPECT_EQ(id.verdict, c.verdict);
         EXPECT_EQ(!id.digests.md5.empty(), c.digested);
-        EXPECT_EQ(id.diagnosis.lines.empty(), c.status == Identification::Known);
-        if (c.status == Identification::Known)
+        EXPECT_EQ(id.diagnosis.lines.empty(), IsKnownRelease(c.verdict));
+        if (c.verdict == Verdict::Known)
         {
             ASSERT_EQ(id.matches.size(), 1u);
             EXPECT_EQ(id.matches[0].name, "Doom");
@@ -802,7 +810,7 @@ TEST(Identify, StatusFromDigestHeaderAndReads)
     // A read that fails part-way gives no verdict about bytes never read.
     const std::string big = BuildWad("IWAD", Join({GameBaseLumps(), Maps(Numbered(1, 32))}));
     FailingSource failing(big, big.size() / 2);
-    EXPECT_EQ(Identify(failing, DigestIndex(games), IdentifyOptions()).status, Identification::Unreadable);
+    EXPECT_EQ(Identify(failing, DigestIndex(games), IdentifyOptions()).verdict, Verdict::Unreadable);
 }
 
 // The zip members a run inflates: none larger than any release (the list's

@@ -238,14 +238,14 @@ TEST(FilePool, JudgesAWalkedFolderAndStopsAFileBeingRead)
     std::vector<std::string> names;
     FileResult result;
     while (pool.Next(result))
-        names.push_back(result.path.filename().u8string() + " " + StatusWord(result));
+        names.push_back(result.path.filename().u8string() + " " + StatusWord(result.id.verdict));
     EXPECT_EQ(names, (std::vector<std::string>{"a.wad NOT VALID", "b.wad NOT VALID", "big.wad NOT VALID",
                                                "notes.txt NOT A WAD"}));
 
     StopToken stopped;
     stopped.Stop();
     const FileResult cut = Examine(files.Entries()[2].path, index, IdentifyOptions(), &stopped);
-    EXPECT_EQ(cut.id.status, Identification::Unreadable);
+    EXPECT_EQ(cut.id.verdict, Verdict::Unreadable);
     EXPECT_FALSE(cut.error.empty());
 }
 
@@ -281,7 +281,7 @@ TEST(FilePool, FilesRemovedDuringAWalkArePassedOver)
         FileResult result;
         for (size_t i = 0; pool.Next(result); ++i)
             if (WorthListing(result, entries[i].named, all))
-                listed.push_back(result.path.filename().u8string() + " " + StatusWord(result));
+                listed.push_back(result.path.filename().u8string() + " " + StatusWord(result.id.verdict));
         EXPECT_EQ(listed,
                   (std::vector<std::string>{"a.wad NOT VALID", "z.wad NOT VALID", "gone-named.wad ERROR"}));
         for (const char* name : {"tree/gone.wad", "tree/gone.txt", "gone-named.wad"})
@@ -305,6 +305,9 @@ TEST(VerdictCounts, Summary)
          "5 files: 2 known releases, 2 add-ons, 1 not valid"},
         {{Verdict::Unreadable, Verdict::NotValid, Verdict::NotValid, Verdict::Damaged, Verdict::AddOn},
          "5 files: 1 add-on, 2 not valid, 1 damaged, 1 unreadable"},
+        // A file that isn't a WAD is told as the window shows it: not valid.
+        {{Verdict::NotAWad}, "1 file: 1 not valid"},
+        {{Verdict::NotAWad, Verdict::Damaged, Verdict::NotValid}, "3 files: 2 not valid, 1 damaged"},
     };
     for (const Case& c : cases)
     {
@@ -344,7 +347,7 @@ TEST(FileResultNotes, OnlyNotesOfVersionsOtherThanTheReferenceAreToBeRead)
     {
         FileResult r;
         r.opened = true;
-        r.id.status = Identification::Known;
+        r.id.verdict = Verdict::Known;
         r.id.matches = std::move(matches);
         return r;
     };
@@ -365,7 +368,7 @@ TEST(FileResultNotes, OnlyNotesOfVersionsOtherThanTheReferenceAreToBeRead)
               indent + "Note: Patch it to 1.9.\n" + indent + "Note: Read me\\x1b[2J.\n");
 
     FileResult unknown = known({outdated});
-    unknown.id.status = Identification::NotValid;
+    unknown.id.verdict = Verdict::NotValid;
     EXPECT_FALSE(HasNoteToRead(unknown));
     FileResult failed = known({outdated});
     failed.error = "Input/output error";

@@ -75,7 +75,7 @@ public:
         ++batches;
         files += batch.files;
         for (const FileFound& found : batch.found)
-            m_lines.push_back(found.result.path.filename().u8string() + " " + StatusWord(found.result) +
+            m_lines.push_back(found.result.path.filename().u8string() + " " + StatusWord(found.result.id.verdict) +
                               (found.where.empty() ? "" : " in " + found.where.utf8_string()));
         if (batch.found.empty() && batch.files == 0 && !batch.current.empty())
             waits.push_back(batch.current.filename().u8string());

@@ -18,6 +18,7 @@
 #include <wx/wfstream.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -459,28 +460,37 @@ enum class Make
     Folder
 };
 
+// How a file that gives no [Main] is told: not at all (the caller's message
+// says it), by why it couldn't be opened, or by the toolkit's own error.
+enum class Told
+{
+    NotApart,
+    WhyNotOpened,
+    ByToolkit
+};
+
 struct NoMainCase
 {
     const char* name;
     Make make;
     std::string bytes;
-    bool toolkitLogsError; // the toolkit's own error about the file
+    Told told;
 };
 
 const NoMainCase kNoMainCases[] = {
-    {"MissingFile", Make::Nothing, "", true},
-    {"FolderNamedLikeTheFile", Make::Folder, "", true},
-    {"EmptyFile", Make::File, "", false},
-    {"OnlyComments", Make::File, "; nothing\n# here\n", false},
-    {"NoMainGroup", Make::File, "[Doom]\nnumsections=1\nsection0=Doom\n", false},
-    {"MainOnlyNested", Make::File, "[Games/Main]\nnumsections=1\nsection0=Doom\n", false},
-    {"MainAsKeyNotGroup", Make::File, "Main=1\nnumsections=1\nsection0=Doom\n", false},
+    {"MissingFile", Make::Nothing, "", Told::WhyNotOpened},
+    {"FolderNamedLikeTheFile", Make::Folder, "", Told::WhyNotOpened},
+    {"EmptyFile", Make::File, "", Told::NotApart},
+    {"OnlyComments", Make::File, "; nothing\n# here\n", Told::NotApart},
+    {"NoMainGroup", Make::File, "[Doom]\nnumsections=1\nsection0=Doom\n", Told::NotApart},
+    {"MainOnlyNested", Make::File, "[Games/Main]\nnumsections=1\nsection0=Doom\n", Told::NotApart},
+    {"MainAsKeyNotGroup", Make::File, "Main=1\nnumsections=1\nsection0=Doom\n", Told::NotApart},
     {"Utf8MarkThenInvalidBytes", Make::File, "\xEF\xBB\xBF[Main]\nnumsections=1\nsection0=D\xE9j\xE0\n",
-     true},
+     Told::ByToolkit},
 #ifndef _WIN32
     // Where wchar_t is UTF-16 (Windows), the toolkit keeps a lone surrogate as it is.
     {"Utf16MarkThenLoneSurrogate", Make::File,
-     std::string("\xFF\xFE[\0M\0a\0i\0n\0]\0\n\0x\0=\0\x00\xD8\n\0", 24), true},
+     std::string("\xFF\xFE[\0M\0a\0i\0n\0]\0\n\0x\0=\0\x00\xD8\n\0", 24), Told::ByToolkit},
 #endif
 };
 
@@ -512,7 +522,8 @@ TEST_P(NoMain, GivesResultOneAndNothingElse)
     EXPECT_TRUE(list.names.empty());
     EXPECT_TRUE(list.labels.empty());
     EXPECT_EQ(list.problem, "");
-    EXPECT_EQ(!log.Errors().empty(), c.toolkitLogsError) << log.Text();
+    EXPECT_EQ(!list.openError.empty(), c.told == Told::WhyNotOpened) << list.openError;
+    EXPECT_EQ(!log.Errors().empty(), c.told == Told::ByToolkit) << log.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(HashList, NoMain, testing::ValuesIn(kNoMainCases),
@@ -557,13 +568,17 @@ TEST(HashListMissingFile, ReaderOnUnopenedStreamAsserts)
     EXPECT_NE(assertions.Conditions().find("IsOpened()"), std::string::npos) << assertions.Conditions();
 }
 
-TEST(HashListMissingFile, KeepsTheToolkitsOwnError)
+// The reader says why, and logs nothing: the window and corvane-identify
+// each tell it in their own words.
+TEST(HashListMissingFile, GivesWhyAndLogsNothing)
 {
     TempDir folder;
     LogRecorder log;
     const HashList list = ReadHashListFile(folder.Path("hashes.ini"));
     EXPECT_EQ(list.result, HashList::NoMainGroup);
-    EXPECT_NE(log.Text(wxLOG_Error).find("hashes.ini"), std::string::npos) << log.Text();
+    EXPECT_EQ(list.openError, wxString(std::strerror(ENOENT)));
+    EXPECT_EQ(HashListMessage(list), "Error: Section [Main] does not exist!");
+    EXPECT_TRUE(log.Records().empty()) << log.Text();
 }
 
 TEST(HashListStream, UnopenedFileStreamGivesResultOne)

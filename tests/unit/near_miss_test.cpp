@@ -219,7 +219,7 @@ TEST(NearMiss, RunNamesTheReleaseAndHowTheFileDiffers)
         SCOPED_TRACE(c.what);
         MemorySource source(c.bytes.data(), c.bytes.size());
         const Identification id = Identify(source, index, IdentifyOptions());
-        ASSERT_EQ(id.status, Identification::NotValid);
+        ASSERT_STREQ(StatusWord(id.verdict), "NOT VALID");
         ExpectNamed(c, id.diagnosis);
         // Where the release lost its lumps to the damage, the size names its game.
         EXPECT_FALSE(id.diagnosis.gameName.empty());
@@ -254,7 +254,7 @@ TEST(NearMiss, OnlyAWadThatMatchesNothingIsHeldAgainstPrefixes)
     {
         MemorySource source(release.data(), release.size());
         const Identification id = Identify(source, index, IdentifyOptions());
-        EXPECT_EQ(id.status, Identification::Known);
+        EXPECT_TRUE(IsKnownRelease(id.verdict));
         EXPECT_EQ(id.diagnosis.nearest.how, NearMiss::None);
         EXPECT_TRUE(id.facts.nearMiss.prefix.empty() && id.facts.nearMiss.switched.empty());
     }
@@ -262,7 +262,7 @@ TEST(NearMiss, OnlyAWadThatMatchesNothingIsHeldAgainstPrefixes)
     IdentifyOptions every;
     every.headerFirst = false;
     const Identification id = Identify(source, index, every);
-    EXPECT_EQ(id.status, Identification::NotAWad);
+    EXPECT_EQ(id.verdict, Verdict::NotAWad);
     EXPECT_TRUE(id.facts.nearMiss.prefix.empty());
     EXPECT_EQ(id.diagnosis.nearest.how, NearMiss::None);
 }
@@ -373,7 +373,7 @@ TEST(NearMiss, SecondReadFailingLeavesTheFileUnread)
     const std::string bytes = Flipped(kDoom2, 100);
     FailsSecondTime source(bytes);
     const Identification id = Identify(source, index, IdentifyOptions());
-    EXPECT_EQ(id.status, Identification::Unreadable);
+    EXPECT_EQ(id.verdict, Verdict::Unreadable);
 }
 
 } // namespace

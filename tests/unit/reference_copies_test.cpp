@@ -32,7 +32,7 @@ FileResult Known(const char* path, const char* game, const char* version)
     FileResult r;
     r.path = path;
     r.opened = true;
-    r.id.status = Identification::Known;
+    r.id.verdict = Verdict::Known;
     for (const GameEntry& entry : List())
         for (const VersionEntry& v : entry.versions)
             if (entry.name == game && v.version == version)
@@ -43,7 +43,7 @@ FileResult Known(const char* path, const char* game, const char* version)
 TEST(ReferenceCopies, NameTheReferenceCopyOrSayThereIsNone)
 {
     FileResult unknown = Known("/g/mod.wad", "Doom II", "1.666");
-    unknown.id.status = Identification::NotValid;
+    unknown.id.verdict = Verdict::NotValid;
     FileResult failed = Known("/g/bad.wad", "Doom II", "1.666");
     failed.error = "Input/output error";
     const struct

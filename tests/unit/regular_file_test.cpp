@@ -165,7 +165,8 @@ TEST(RegularFile, TheHashListAndSteamFilesRefuseAFifo)
     LogRecorder log;
     const HashList list = ReadHashListFile(fifo);
     EXPECT_EQ(list.result, HashList::NoMainGroup);
-    EXPECT_NE(log.Text().find("not a regular file"), std::string::npos) << log.Text();
+    EXPECT_EQ(list.openError, "not a regular file");
+    EXPECT_EQ(log.Text(), "") << "why is the caller's to tell";
 
     const KeyValues steam = ReadKeyValuesFile(fifo);
     EXPECT_FALSE(steam.ok);
