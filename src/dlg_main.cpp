@@ -7,6 +7,7 @@
 #include "file_facts.h"
 #include "file_source.h"
 #include "hash_list.h"
+#include "identification.h"
 #include "match.h"
 #include "md5.h"
 #include "native/accessible_name.h"
@@ -314,9 +315,13 @@ void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
     {
         // The file is that release; what engines make of it under its name
         // is read from its directory, a few reads.
-        const EngineOutlook engines = OutlookOf(path, ReadFileFacts(path), &matches.front());
-        if (engines.ForAKnownRelease())
-            notes += (notes.empty() ? "" : "\n") + ShownText(engines.line);
+        Identification id;
+        id.facts = ReadFileFacts(path);
+        id.digests.md5 = digest;
+        id.matches = matches;
+        JudgeDigest(id, Catalog()->Index(), path);
+        if (id.engines.ForAKnownRelease())
+            notes += (notes.empty() ? "" : "\n") + ShownText(id.engines.line);
         ShowNote(notes);
     }
 }
@@ -358,8 +363,12 @@ void dlgMain::ShowNotValid(const wxString& path, const wxString& digest)
     if (!self)
         return;
     m_checking = false;
-    report.engines = OutlookOf(path, report.facts);
-    report.diagnosis = Diagnose(report.facts, catalogue->Games(), &catalogue->Index(), &report.engines);
+    Identification id;
+    id.facts = report.facts;
+    id.digests.md5 = digest;
+    JudgeDigest(id, catalogue->Index(), path);
+    report.engines = id.engines;
+    report.diagnosis = id.diagnosis;
 
     wxMessageDialog box(nullptr, "This IWAD is NOT valid!", "Corvane", wxOK | wxHELP | wxICON_WARNING);
     wxArrayString lines;

@@ -42,21 +42,27 @@ Identification Identify(ByteSource& source, const DigestIndex& index, const Iden
             return id;
         id.digests = digester.Finish();
         id.matches = index.Find(id.digests.md5);
-        if (!id.matches.empty())
-        {
-            id.verdict = id.matches.front().forGame.empty() ? Verdict::Known : Verdict::AddOn;
-            id.engines = OutlookOf(fileName, id.facts, &id.matches.front());
-            return id;
-        }
-        if (!FindNearMiss(digester, source, id.facts, index, id.facts.nearMiss, watch))
+        if (id.matches.empty() && !FindNearMiss(digester, source, id.facts, index, id.facts.nearMiss, watch))
             return id; // a read of the file once more failed: Unreadable
     }
+    JudgeDigest(id, index, fileName);
+    return id;
+}
+
+void JudgeDigest(Identification& id, const DigestIndex& index, const wxString& fileName)
+{
+    if (!id.matches.empty())
+    {
+        id.verdict = id.matches.front().forGame.empty() ? Verdict::Known : Verdict::AddOn;
+        id.engines = OutlookOf(fileName, id.facts, &id.matches.front());
+        return;
+    }
+    const bool gameFile = id.facts.kind == FileFacts::Wad || id.facts.kind == FileFacts::Zip;
     const bool damaged = (id.facts.kind == FileFacts::Wad && id.facts.wad.status != WadDirectory::Intact) ||
                          (id.facts.kind == FileFacts::Zip && !id.facts.zip.readable);
     id.verdict = !gameFile ? Verdict::NotAWad : damaged ? Verdict::Damaged : Verdict::NotValid;
     id.engines = OutlookOf(fileName, id.facts);
     id.diagnosis = Diagnose(id.facts, index.Games(), &index, &id.engines);
-    return id;
 }
 
 bool Identification::MayBeGameFile() const

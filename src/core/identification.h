@@ -53,3 +53,10 @@ ZipLimits ReleaseZipLimits(const DigestIndex& index);
 // A stop ends the reading at its next block, with no verdict.
 Identification Identify(ByteSource& source, const DigestIndex& index, const IdentifyOptions& options,
                         const wxString& fileName = wxString(), const StopToken* stop = nullptr);
+
+// What follows the digest, once the facts (with their near-miss evidence)
+// and the matches are in: a known release and what engines will do with it
+// under its name; or the verdict on one that is none, with its diagnosis.
+// Identify ends with it; the main window's check, whose digest and matches
+// come from wxMD5 and its walk of the list, does too.
+void JudgeDigest(Identification& id, const DigestIndex& index, const wxString& fileName);
