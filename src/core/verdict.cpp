@@ -5,6 +5,26 @@
 namespace
 {
 
+// Each verdict's words, in the enum's order: corvane-identify's status, the
+// game-files window's word, and the closing line's count.
+struct Words
+{
+    const char* status;
+    const char* shown;
+    const char* one;
+    const char* many;
+};
+const Words kWords[kVerdictCount] = {
+    {"OK", "Known", "known release", "known releases"},   {"OK", "Add-on", "add-on", "add-ons"},
+    {"NOT VALID", "Not valid", "not valid", "not valid"}, {"NOT VALID", "Damaged", "damaged", "damaged"},
+    {"NOT A WAD", "Not valid", "not valid", "not valid"}, {"ERROR", "Unreadable", "unreadable", "unreadable"},
+};
+
+const Words& WordsOf(Verdict verdict)
+{
+    return kWords[static_cast<size_t>(verdict)];
+}
+
 // "20,003 files": grouped as the progress groups them.
 std::string Plural(size_t count, const char* one, const char* many)
 {
@@ -20,20 +40,7 @@ bool IsKnownRelease(Verdict verdict)
 
 const char* StatusWord(Verdict verdict)
 {
-    switch (verdict)
-    {
-    case Verdict::Known:
-    case Verdict::AddOn:
-        return "OK";
-    case Verdict::NotValid:
-    case Verdict::Damaged:
-        return "NOT VALID";
-    case Verdict::NotAWad:
-        return "NOT A WAD";
-    case Verdict::Unreadable:
-        break;
-    }
-    return "ERROR";
+    return WordsOf(verdict).status;
 }
 
 Verdict ShownVerdict(Verdict verdict)
@@ -43,21 +50,7 @@ Verdict ShownVerdict(Verdict verdict)
 
 const char* VerdictWord(Verdict verdict)
 {
-    switch (verdict)
-    {
-    case Verdict::Known:
-        return "Known";
-    case Verdict::AddOn:
-        return "Add-on";
-    case Verdict::NotValid:
-    case Verdict::NotAWad:
-        return "Not valid";
-    case Verdict::Damaged:
-        return "Damaged";
-    case Verdict::Unreadable:
-        break;
-    }
-    return "Unreadable";
+    return WordsOf(verdict).shown;
 }
 
 size_t VerdictCounts::Total() const
@@ -70,27 +63,15 @@ size_t VerdictCounts::Total() const
 
 std::string VerdictCounts::Summary() const
 {
+    // Told as the window shows them: a file that isn't a WAD among those
+    // not valid.
     size_t shown[kVerdictCount] = {};
     for (size_t v = 0; v < kVerdictCount; ++v)
         shown[static_cast<size_t>(ShownVerdict(static_cast<Verdict>(v)))] += m_counts[v];
-    struct Word
-    {
-        Verdict verdict;
-        const char* one;
-        const char* many;
-    };
-    static const Word kWords[] = {{Verdict::Known, "known release", "known releases"},
-                                  {Verdict::AddOn, "add-on", "add-ons"},
-                                  {Verdict::NotValid, "not valid", "not valid"},
-                                  {Verdict::Damaged, "damaged", "damaged"},
-                                  {Verdict::Unreadable, "unreadable", "unreadable"}};
     std::string parts;
-    for (const Word& word : kWords)
-    {
-        const size_t count = shown[static_cast<size_t>(word.verdict)];
-        if (count)
-            parts += (parts.empty() ? "" : ", ") + Plural(count, word.one, word.many);
-    }
+    for (size_t v = 0; v < kVerdictCount; ++v)
+        if (shown[v])
+            parts += (parts.empty() ? "" : ", ") + Plural(shown[v], kWords[v].one, kWords[v].many);
     if (m_noted)
         parts += (parts.empty() ? "" : ", ") + GroupDigits(m_noted).utf8_string() + " with a note";
     return Plural(Total(), "file", "files") + (parts.empty() ? "" : ": " + parts);
