@@ -120,6 +120,13 @@ size_t IndexInSizer(wxSizer& sizer, const wxWindow* window)
     return index;
 }
 
+// Why the list couldn't be opened, in the words the toolkit's own file class
+// uses, as its own message: the loader's records are its two failures alone.
+void LogNotOpened(const wxString& path, const wxString& why)
+{
+    wxLogError("can't open file '%s' (%s)", path, why);
+}
+
 } // namespace
 
 // "Find games..." beside Check: it opens the game-files window on the
@@ -458,9 +465,8 @@ int dlgMain::LoadHashes()
     HashList list = ReadHashListFile(path);
     if (list.result != HashList::Loaded)
     {
-        // In the words the toolkit's own file class uses.
         if (!list.openError.empty())
-            wxLogError("can't open file '%s' (%s)", path, list.openError);
+            LogNotOpened(path, list.openError);
         wxLogError("%s", HashListMessage(list));
         return list.result;
     }

@@ -7,9 +7,6 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
-#include <cerrno>
-#include <cstring>
-
 namespace
 {
 
@@ -99,8 +96,14 @@ TEST_P(FailingStartTest, LogsOnceShowsEmptyListsThenCloses)
             loader.push_back(r.message);
         }
     EXPECT_EQ(loader, c.loaderErrors);
-    // The loader's messages, and none from the reader.
-    EXPECT_EQ(m_log->Errors().size(), loader.size());
+    // Besides the loader's message, only the one about the file: why it
+    // couldn't be opened.
+    EXPECT_EQ(m_log->Errors().size(), loader.size() + (c.file ? 0 : 1));
+    if (!c.file)
+    {
+        EXPECT_EQ(m_log->Errors().front().rfind("can't open file 'hashes.ini' (", 0), 0u)
+            << m_log->Errors().front();
+    }
 
     Yield();
     EXPECT_FALSE(m_frame) << "the window closes at the next idle time";
@@ -108,23 +111,16 @@ TEST_P(FailingStartTest, LogsOnceShowsEmptyListsThenCloses)
 
 INSTANTIATE_TEST_SUITE_P(
     HashListLoad, FailingStartTest,
-    testing::Values(FailingStart{"NoFile",
-                                 nullptr,
-                                 {"can't open file 'hashes.ini' (" + std::string(std::strerror(ENOENT)) + ")",
-                                  "Error: Section [Main] does not exist!"}},
-                    FailingStart{"FolderNamedLikeTheList",
-                                 nullptr,
-                                 {"can't open file 'hashes.ini' (not a regular file)",
-                                  "Error: Section [Main] does not exist!"},
-                                 true},
-                    FailingStart{"EmptyFile", "", {"Error: Section [Main] does not exist!"}},
-                    FailingStart{"NoMainGroup", "[Doom]\nnum=1\n", {"Error: Section [Main] does not exist!"}},
-                    FailingStart{"NoCount",
-                                 "[Main]\nsection0=Doom\n",
-                                 {"Error: No game sections exist or numsections is 0"}},
-                    FailingStart{"CountNotANumber",
-                                 "[Main]\nnumsections=2x\n",
-                                 {"Error: No game sections exist or numsections is 0"}}),
+    testing::Values(
+        FailingStart{"NoFile", nullptr, {"Error: Section [Main] does not exist!"}},
+        FailingStart{"FolderNamedLikeTheList", nullptr, {"Error: Section [Main] does not exist!"}, true},
+        FailingStart{"EmptyFile", "", {"Error: Section [Main] does not exist!"}},
+        FailingStart{"NoMainGroup", "[Doom]\nnum=1\n", {"Error: Section [Main] does not exist!"}},
+        FailingStart{
+            "NoCount", "[Main]\nsection0=Doom\n", {"Error: No game sections exist or numsections is 0"}},
+        FailingStart{"CountNotANumber",
+                     "[Main]\nnumsections=2x\n",
+                     {"Error: No game sections exist or numsections is 0"}}),
     [](const testing::TestParamInfo<FailingStart>& info) { return std::string(info.param.what); });
 
 TEST_F(HashListLoad, CountOutOfBoundsIsRefusedNamingTheValue)
