@@ -378,7 +378,9 @@ TEST(FileWork, AFileBeingReadTellsItsProgressAndStops)
               (std::vector<std::string>{"started 1", "listed 1: 2 files", "finished 1 stopped"}));
     ASSERT_FALSE(sink.waits.empty());
     EXPECT_EQ(sink.waits.front(), "a-big.wad");
-    EXPECT_LT(plan.calls.size(), 20u) << "the file was read on after the stop";
+    // The read held was the digest's; none came after it (a 4 MiB file
+    // takes some twenty).
+    EXPECT_EQ(plan.calls.size(), 9u) << "the file was read on after the stop";
 }
 
 #endif
