@@ -28,9 +28,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <system_error>
-
-namespace fs = std::filesystem;
 
 namespace
 {

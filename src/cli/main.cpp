@@ -16,7 +16,6 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
