@@ -252,26 +252,35 @@ void dlgGameFiles::Start(FileRequest request)
     if (!serial)
         return; // the search in hand, or waiting, finds the same
     m_lastGiven = serial;
-    m_stop = m_stopped = false;
+    m_stopped = false;
     if (m_outstanding++ == 0)
     {
-        m_listed = m_done = 0;
-        m_listedBytes = m_doneBytes = 0;
-        m_current.clear();
+        ClearProgress(); // "Looking for game files..." until the work says more
         m_timer.Start(200);
     }
     ShowState();
     UpdateButtons();
 }
 
-// A request given earlier is taken up: the state line counts its files.
-void dlgGameFiles::OnStarted(wxThreadEvent& event)
+// The news of a request that was stopped, which isn't shown.
+bool dlgGameFiles::FromStoppedWork(const wxThreadEvent& event) const
 {
-    if (size_t(event.GetExtraLong()) <= m_stoppedThrough)
-        return;
+    return size_t(event.GetExtraLong()) <= m_stoppedThrough;
+}
+
+void dlgGameFiles::ClearProgress()
+{
     m_listed = m_done = 0;
     m_listedBytes = m_doneBytes = 0;
     m_current.clear();
+}
+
+// A request given earlier is taken up: the state line counts its files.
+void dlgGameFiles::OnStarted(wxThreadEvent& event)
+{
+    if (FromStoppedWork(event))
+        return;
+    ClearProgress();
     if (event.GetInt())
     {
         m_searched = true;
@@ -283,7 +292,7 @@ void dlgGameFiles::OnStarted(wxThreadEvent& event)
 
 void dlgGameFiles::OnListed(wxThreadEvent& event)
 {
-    if (size_t(event.GetExtraLong()) <= m_stoppedThrough)
+    if (FromStoppedWork(event))
         return;
     const std::shared_ptr<FileListing> listing = event.GetPayload<std::shared_ptr<FileListing>>();
     m_listed = listing->files;
@@ -309,8 +318,8 @@ void dlgGameFiles::OnListed(wxThreadEvent& event)
 
 void dlgGameFiles::OnResults(wxThreadEvent& event)
 {
-    if (size_t(event.GetExtraLong()) <= m_stoppedThrough)
-        return; // what comes after a stop isn't shown
+    if (FromStoppedWork(event))
+        return;
     const std::shared_ptr<FileBatch> batch = event.GetPayload<std::shared_ptr<FileBatch>>();
     m_done += batch->files;
     m_doneBytes = std::max(m_doneBytes, batch->bytes);
@@ -375,7 +384,6 @@ void dlgGameFiles::StopWork()
     m_stoppedThrough = m_lastGiven;
     m_pending.clear();
     m_stopped = true;
-    m_stop = true;
     ShowState();
     UpdateButtons();
 }
@@ -424,7 +432,7 @@ wxString dlgGameFiles::StateText() const
 void dlgGameFiles::ShowState()
 {
     wxString text;
-    const bool working = IsWorking() && !m_stop;
+    const bool working = IsWorking() && !m_stopped;
     const VerdictCounts& counts = m_model->Counts();
     if (working && m_listed == 0 && m_done == 0)
         text = L"Looking for game files\u2026";
@@ -477,7 +485,7 @@ void dlgGameFiles::ShowState()
 
 void dlgGameFiles::UpdateButtons()
 {
-    m_stopButton->Enable(IsWorking() && !m_stop);
+    m_stopButton->Enable(IsWorking() && !m_stopped);
     const std::vector<size_t> selected = SelectedRows();
     m_copy->Enable(m_model->GetCount() > 0);
     const bool one = selected.size() == 1;

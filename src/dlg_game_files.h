@@ -82,6 +82,8 @@ private:
     void OnTableSize(wxSizeEvent& event);
     void OnCharHook(wxKeyEvent& event);
 
+    bool FromStoppedWork(const wxThreadEvent& event) const;
+    void ClearProgress();
     bool AddSomeRows();
     void WorkDone();
     void ShowState();
@@ -117,8 +119,7 @@ private:
     size_t m_outstanding = 0;         // requests given whose end hasn't come
     size_t m_lastGiven = 0;           // the number of the last request given
     size_t m_stoppedThrough = 0;      // requests up to this one were stopped: their news is dropped
-    bool m_stop = false;              // stopped, and nothing given since
-    bool m_stopped = false;           // the player stopped the last work
+    bool m_stopped = false;           // the player stopped the work, and gave none since
     bool m_searched = false;          // a search has run, so there are places to show
     size_t m_listed = 0;              // files of the work in hand
     uint64_t m_listedBytes = 0;       // and their bytes

@@ -191,7 +191,7 @@ void FileWork::Judge(const std::vector<FileList::Entry>& entries, StopToken& sto
         const FileList::Entry& entry = entries[next++];
         ++batch.files;
         if (WorthListing(result, entry.named, options.all))
-            batch.found.push_back(FileFound{std::move(result), entry.where, entry.identity, entry.named});
+            batch.found.push_back(FileFound{std::move(result), entry.where, entry.identity});
         result = FileResult();
         if (!send(options.batchEvery.count() == 0))
         {

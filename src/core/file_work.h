@@ -49,7 +49,6 @@ struct FileFound
     FileResult result;
     wxString where;       // what led to it
     std::string identity; // the file's, as the walk found it; empty for what couldn't be listed
-    bool named = false;   // given by name, not found in a folder
 };
 
 // What the work has come to since the last batch: the results in the files'
@@ -118,8 +117,6 @@ public:
     // how many were dropped (they never start). Requests posted afterwards
     // run as usual.
     size_t Stop();
-
-    const Catalogue& Catalog() const { return *m_catalogue; }
 
 private:
     void TakeUp(const FileRequest& request, StopToken& stop);
