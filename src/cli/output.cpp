@@ -168,7 +168,20 @@ std::string JsonEngines(const EngineOutlook& e)
     o += ", \"taken_for\": " + JsonOrNull(e.takenFor);
     o += ", \"name_warning\": " + JsonOrNull(e.nameWarning);
     o += ", \"name_to_give\": " + JsonOrNull(e.nameToGive);
-    return o + "}";
+    o += ", \"later\": " + JsonList(e.later);
+    o += ", \"each\": [";
+    for (size_t i = 0; i < e.each.size(); ++i)
+    {
+        const EngineRun& run = e.each[i];
+        o += i ? ", " : "";
+        o += "{\"engine\": " + JsonString(run.engine);
+        o += ", \"version\": " + JsonString(run.version);
+        o += std::string(", \"outcome\": \"") + OutcomeWord(run.outcome) + "\"";
+        o += ", \"game\": " + JsonOrNull(run.game);
+        o += ", \"taken_for\": " + JsonOrNull(run.takenFor);
+        o += ", \"why\": " + JsonOrNull(run.why) + "}";
+    }
+    return o + "]}";
 }
 
 } // namespace

@@ -37,7 +37,9 @@ wxString WhatWadIs(const FileFacts& facts)
     const WadDirectory& wad = facts.wad;
     const GameGuess& game = facts.game;
     const wxString word = FileKindName(facts); // IWAD or PWAD
-    const wxString lumps = Plural(wad.lumps.size(), "lump", "lumps");
+    // As the header counts them, as JSON and the report do.
+    const wxString lumps =
+        Plural(static_cast<unsigned long long>(std::max<int32_t>(wad.lumpCount, 0)), "lump", "lumps");
     switch (game.kind)
     {
     case GameGuess::Game:
@@ -214,7 +216,9 @@ void DiagnoseWad(const FileFacts& facts, const std::vector<GameEntry>& games, Di
     const GameGuess& game = facts.game;
     if (game.kind == GameGuess::Mod)
     {
-        d.game = "mod (PWAD)" + (game.game.empty() ? wxString() : " for " + game.game);
+        // The header's word, as the other lines give it.
+        d.game = wxString(facts.wad.iwadHeader ? "mod (IWAD)" : "mod (PWAD)") +
+                 (game.game.empty() ? wxString() : " for " + game.game);
         d.gameName = game.game;
     }
     else
@@ -343,11 +347,19 @@ wxString FirstBytes(const std::vector<unsigned char>& bytes, size_t count)
 // a mod and an add-on say already that they are no game to start.
 bool SaysMore(const EngineOutlook& engines, const FileFacts& facts, const Diagnosis& d)
 {
-    if (!engines.nameWarning.empty() || !engines.fail.empty())
+    if (!engines.nameWarning.empty())
         return true;
     if (!engines.refused.empty())
-        return facts.wad.status == WadDirectory::Intact && facts.game.kind != GameGuess::Mod &&
-               facts.game.kind != GameGuess::AddOn;
+    {
+        // A damaged file, a mod and an add-on say already why; a crash is news.
+        const bool crash =
+            std::any_of(engines.each.begin(), engines.each.end(),
+                        [](const EngineRun& run) { return run.outcome == EngineRun::Crashes; });
+        return crash || (facts.wad.status == WadDirectory::Intact && facts.game.kind != GameGuess::Mod &&
+                         facts.game.kind != GameGuess::AddOn);
+    }
+    if (!engines.fail.empty() || !engines.later.empty())
+        return true;
     return !engines.game.empty() && engines.game != d.game;
 }
 
@@ -390,9 +402,14 @@ Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games, 
         d.summary = d.kind;
     if (engines && facts.kind == FileFacts::Wad && SaysMore(*engines, facts, d))
     {
-        // Before the maps, which stay last.
+        // Before the maps, which stay last. Four lines at most: where the
+        // engines' word would make a fifth, it says more than "Intact".
         const bool maps = !d.lines.empty() && d.lines.back().StartsWith("Maps: ");
         d.lines.insert(maps ? d.lines.end() - 1 : d.lines.end(), engines->line);
+        if (d.lines.size() > 4)
+            d.lines.erase(std::remove_if(d.lines.begin(), d.lines.end(),
+                                         [](const wxString& line) { return line.StartsWith("Intact: "); }),
+                          d.lines.end());
         if (!engines->nameWarning.empty())
             d.summary += ", " + engines->nameWarning;
     }

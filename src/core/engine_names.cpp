@@ -2,72 +2,41 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <initializer_list>
-
-const char* const kChocolateDoom = "Chocolate Doom";
-const char* const kCrispyDoom = "Crispy Doom";
-const char* const kDsdaDoom = "DSDA-Doom";
 
 namespace
 {
 
-// The names Debian's engines know, and what each makes them take a file for
-// (Chocolate Doom's d_iwad.c, which Crispy Doom shares; DSDA-Doom's
-// d_main.c), with the games that go by each. Measured on the engines
-// themselves by the engine tests.
+// The names engines know a game by, with the games (as the hash list names
+// them) to give each name to. Doom's registered and shareware editions are
+// told apart by EngineNameOf.
 struct EngineName
 {
     const char* name; // lower case
-    const char* game; // what the name makes engines take the file for
-    // The maps Chocolate and Crispy then expect: a file of the other shape
-    // fails (MAP01 or the title music not found). None: they don't go by it.
-    MapShape shape;
-    // The name sets a mission of its own (texts, level names) that engines
-    // keep wherever the maps fit.
-    bool mission;
-    // DSDA-Doom takes the name for another family of games.
-    bool dsdaFamily;
-    // The games, as the hash list names them, to give this name to (Doom's
-    // registered and shareware editions are told apart by EngineNameOf).
     std::initializer_list<const char*> games;
 };
 
 const EngineName kNames[] = {
-    {"doom2.wad", "Doom II", MapShape::Numbered, false, false, {"Doom II"}},
-    {"plutonia.wad",
-     "Final Doom: The Plutonia Experiment",
-     MapShape::Numbered,
-     true,
-     false,
-     {"Final Doom: The Plutonia Experiment"}},
-    {"tnt.wad", "Final Doom: TNT Evilution", MapShape::Numbered, true, false, {"Final Doom: TNT Evilution"}},
-    {"doom.wad", "Doom", MapShape::Episodes, false, false, {"The Ultimate Doom"}},
-    {"doom1.wad", "Doom (shareware)", MapShape::Episodes, false, false, {}},
-    {"doom2f.wad", "Doom II (French)", MapShape::Numbered, false, false, {}},
-    {"chex.wad", "Chex Quest", MapShape::Episodes, true, false, {"Chex Quest"}},
-    {"hacx.wad", "HacX", MapShape::Numbered, true, false, {"HacX"}},
-    {"freedoom2.wad", "Freedoom: Phase 2", MapShape::Numbered, false, false, {"Freedoom: Phase 2"}},
-    {"freedoom1.wad", "Freedoom: Phase 1", MapShape::Episodes, false, false, {"Freedoom: Phase 1"}},
-    {"freedm.wad", "FreeDM", MapShape::Numbered, false, false, {"FreeDM"}},
-    {"heretic.wad",
-     "Heretic",
-     MapShape::None,
-     false,
-     true,
-     {"Heretic", "Heretic: Shadow of the Serpent Riders"}},
-    {"hexen.wad", "Hexen", MapShape::None, false, true, {"Hexen"}},
-    // Chocolate Strife's: these engines don't go by it.
-    {"strife1.wad", "Strife", MapShape::None, false, false, {"Strife"}},
+    {"doom2.wad", {"Doom II"}},
+    {"plutonia.wad", {"Final Doom: The Plutonia Experiment"}},
+    {"tnt.wad", {"Final Doom: TNT Evilution"}},
+    {"doom.wad", {"The Ultimate Doom"}},
+    {"chex.wad", {"Chex Quest"}},
+    {"hacx.wad", {"HacX"}},
+    {"freedoom2.wad", {"Freedoom: Phase 2"}},
+    {"freedoom1.wad", {"Freedoom: Phase 1"}},
+    {"freedm.wad", {"FreeDM"}},
+    {"heretic.wad", {"Heretic", "Heretic: Shadow of the Serpent Riders"}},
+    {"hexen.wad", {"Hexen"}},
+    {"strife1.wad", {"Strife"}},
 };
 
-const EngineName* FindName(const wxString& fileName)
+bool EndsWithWad(const wxString& name)
 {
-    const wxString name = wxFileName(fileName).GetFullName().Lower();
-    for (const EngineName& entry : kNames)
-        if (name == entry.name)
-            return &entry;
-    return nullptr;
+    return name.length() > 4 && name.Right(4).CmpNoCase(".wad") == 0;
 }
 
 bool HasMap(const GameGuess& game, const char* map)
@@ -78,21 +47,9 @@ bool HasMap(const GameGuess& game, const char* map)
     return false;
 }
 
-// What engines run a Doom game as by its lumps alone, as Chocolate Doom names
-// it: Freedoom by its own marker, Doom's edition by its maps.
-wxString GameByLumps(const FileFacts& facts, MapShape shape)
-{
-    const GameGuess& game = facts.game;
-    if (game.game.StartsWith("Freedoom") || game.game == "FreeDM")
-        return game.game;
-    if (shape == MapShape::Numbered)
-        return "Doom II";
-    if (HasMap(game, "E4M1"))
-        return "The Ultimate Doom";
-    return HasMap(game, "E3M1") ? "Doom (registered)" : "Doom (shareware)";
-}
-
-wxString Refusal(const FileFacts& facts, const DigestMatch* known)
+// What the file is, where that says why no engine starts it better than
+// the engines' own errors do: add-on data, a mod, no WAD at all.
+wxString NoGame(const FileFacts& facts, const DigestMatch* known)
 {
     if (known && !known->forGame.empty())
         return "add-on data, not a game: engines load it together with " + known->forGame + "'s IWAD";
@@ -123,6 +80,8 @@ wxString Refusal(const FileFacts& facts, const DigestMatch* known)
         return "a mod, not a game: engines load it on top of its game's IWAD";
     if (facts.game.kind == GameGuess::AddOn)
         return "add-on data, not a game: engines load it together with its game's IWAD";
+    if (ShapeOfMaps(facts.game.maps) == MapShape::None)
+        return "no map of any game";
     return wxString();
 }
 
@@ -132,6 +91,159 @@ wxString Joined(const std::vector<wxString>& names)
     wxString text;
     for (size_t i = 0; i < names.size(); ++i)
         text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+std::vector<wxString> EnginesWhere(const std::vector<EngineRun>& runs, bool (*which)(const EngineRun&))
+{
+    std::vector<wxString> names;
+    for (const EngineRun& run : runs)
+        if (which(run))
+            names.push_back(run.engine);
+    return names;
+}
+
+bool Fails(const EngineRun& run)
+{
+    return !run.Starts();
+}
+
+bool Crashes(const EngineRun& run)
+{
+    return run.outcome == EngineRun::Crashes;
+}
+
+bool StopsLater(const EngineRun& run)
+{
+    return run.outcome == EngineRun::FailsLater;
+}
+
+size_t Starting(const std::vector<EngineRun>& runs)
+{
+    return size_t(std::count_if(runs.begin(), runs.end(), [](const EngineRun& r) { return r.Starts(); }));
+}
+
+// The same folder, another name.
+wxString Renamed(const wxString& path, const wxString& name)
+{
+    wxFileName renamed(path);
+    renamed.SetFullName(name);
+    return renamed.GetFullPath();
+}
+
+// A name that ends in .wad as engines want it: "doom2" -> "doom2.wad",
+// "freedoom2.wad.part" -> "freedoom2.wad", "doom2.wad." -> "doom2.wad".
+wxString WadNameFor(const wxString& name)
+{
+    wxString lower = name.Lower();
+    const size_t wad = lower.rfind(".wad");
+    if (wad != wxString::npos && wad > 0)
+        return name.Left(wad) + ".wad";
+    wxString stem = name;
+    while (stem.EndsWith("."))
+        stem.RemoveLast();
+    const size_t dot = stem.rfind('.');
+    if (dot != wxString::npos && dot > 0)
+        stem = stem.Left(dot);
+    return stem.empty() ? wxString() : stem + ".wad";
+}
+
+// What each group of engines does, as one part of a sentence: "Chocolate
+// Doom and Crispy Doom will run it as Doom II", "DSDA-Doom will refuse it:
+// its directory is cut off"; "Engines ..." where all do the same.
+std::vector<wxString> Parts(const std::vector<EngineRun>& runs)
+{
+    std::vector<wxString> parts;
+    std::vector<bool> told(runs.size(), false);
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        if (told[i])
+            continue;
+        std::vector<wxString> names;
+        for (size_t j = i; j < runs.size(); ++j)
+            if (!told[j] && runs[j].outcome == runs[i].outcome && runs[j].game == runs[i].game &&
+                runs[j].why == runs[i].why)
+            {
+                names.push_back(runs[j].engine);
+                told[j] = true;
+            }
+        const wxString who = names.size() == runs.size() ? wxString("engines") : Joined(names);
+        const EngineRun& run = runs[i];
+        switch (run.outcome)
+        {
+        case EngineRun::Plays:
+            parts.push_back(who + " will run it as " + run.game);
+            break;
+        case EngineRun::FailsLater:
+            parts.push_back(who + " will start it as " + run.game + " but stop later: " + run.why);
+            break;
+        case EngineRun::Refuses:
+            parts.push_back(who + " will refuse it: " + run.why);
+            break;
+        case EngineRun::Crashes:
+            parts.push_back(who + " will crash on it: " + run.why);
+            break;
+        }
+    }
+    return parts;
+}
+
+wxString Sentence(const std::vector<wxString>& parts)
+{
+    wxString text;
+    for (size_t i = 0; i < parts.size(); ++i)
+        text += (i ? "; " : "") + parts[i];
+    return text.empty() ? text : text.Left(1).Upper() + text.Mid(1) + ".";
+}
+
+// Why a name makes an engine fail, in a few words: "reads it as a single
+// lump and will fail", "goes by the name and will fail"; "" after the
+// engine's name, singular.
+wxString NameFailure(const EngineRun& run)
+{
+    if (run.why.StartsWith("its name doesn't end"))
+        return "reads it as a single lump and will fail";
+    if (run.why.Contains("chex.deh"))
+        return "refuses it without chex.deh";
+    if (!run.takenFor.empty() && std::strcmp(run.engine, kDsdaDoom) == 0)
+        return "takes it for " + run.takenFor + " and will fail";
+    if (run.outcome == EngineRun::Crashes)
+        return "goes by the name and will crash";
+    return "goes by the name and will fail";
+}
+
+// The same words for several engines: "go by the name and will fail".
+wxString Plural(const wxString& words)
+{
+    const size_t space = words.find(' ');
+    const wxString verb = words.Left(space);
+    const wxString plural = verb == "goes" ? "go" : verb.EndsWith("s") ? verb.Left(verb.length() - 1) : verb;
+    return plural + words.Mid(space);
+}
+
+// "Chocolate Doom refuses it without chex.deh, and Crispy Doom goes by the
+// name and will fail".
+wxString Failures(const std::vector<EngineRun>& failing)
+{
+    std::vector<wxString> parts;
+    std::vector<bool> told(failing.size(), false);
+    for (size_t i = 0; i < failing.size(); ++i)
+    {
+        if (told[i])
+            continue;
+        const wxString words = NameFailure(failing[i]);
+        std::vector<wxString> names;
+        for (size_t j = i; j < failing.size(); ++j)
+            if (!told[j] && NameFailure(failing[j]) == words)
+            {
+                names.push_back(failing[j].engine);
+                told[j] = true;
+            }
+        parts.push_back(Joined(names) + " " + (names.size() == 1 ? words : Plural(words)));
+    }
+    wxString text;
+    for (size_t i = 0; i < parts.size(); ++i)
+        text += (i ? ", and " : "") + parts[i];
     return text;
 }
 
@@ -151,82 +263,83 @@ wxString EngineNameOf(const wxString& game, const FileFacts& facts)
 EngineOutlook OutlookOf(const wxString& fileName, const FileFacts& facts, const DigestMatch* known)
 {
     EngineOutlook outlook;
-    const GameGuess& guess = facts.game;
     // Only Doom's family: Heretic's, Hexen's and Strife's data is for other
     // engines (Chocolate Doom refuses it by its sprites).
-    if (facts.kind == FileFacts::Wad && !guess.family.empty() && guess.family != "Doom")
+    if (facts.kind == FileFacts::Wad && !facts.game.family.empty() && facts.game.family != "Doom")
         return outlook;
 
-    outlook.refused = Refusal(facts, known);
-    const MapShape shape = ShapeOfMaps(guess.maps);
-    if (outlook.refused.empty() && shape == MapShape::None)
-        outlook.refused = "no map of any game";
-    if (!outlook.refused.empty())
+    // No name known: judged under one no engine has in its tables.
+    const wxString path = fileName.empty() ? wxString("unnamed.wad") : fileName;
+    outlook.each = RunEngines(path, facts);
+    outlook.fail = EnginesWhere(outlook.each, Fails);
+    outlook.later = EnginesWhere(outlook.each, StopsLater);
+    const wxString own = known ? known->name : facts.game.game;
+    const wxString base = wxFileName(path).GetFullName();
+
+    if (Starting(outlook.each) == 0)
     {
+        outlook.refused = NoGame(facts, known);
+        if (outlook.refused.empty())
+            outlook.refused = outlook.each.front().why;
         outlook.line = "Engines will refuse it: " + outlook.refused + ".";
-        return outlook;
+        const std::vector<wxString> crash = EnginesWhere(outlook.each, Crashes);
+        if (!crash.empty())
+            outlook.line += " " + Joined(crash) + (crash.size() == 1 ? " crashes" : " crash") + " on it.";
+    }
+    else
+    {
+        for (const EngineRun& run : outlook.each)
+            if (run.Starts())
+            {
+                outlook.game = run.game;
+                break;
+            }
+        for (const EngineRun& run : outlook.each)
+            if (!run.takenFor.empty() && run.takenFor != own)
+            {
+                outlook.takenFor = run.takenFor;
+                break;
+            }
     }
 
-    const wxString own = known ? known->name : guess.game;
-    outlook.game = GameByLumps(facts, shape);
-    const EngineName* name = FindName(fileName);
-    const bool chex = name && std::strcmp(name->name, "chex.wad") == 0;
+    // Where another name does better: the name engines know the game by, or
+    // for a name that doesn't end in .wad, the same name so ended.
+    wxString give = EngineNameOf(own, facts);
+    if (give.empty() || give.CmpNoCase(base) == 0)
+        give = EndsWithWad(base) ? wxString() : WadNameFor(base);
     std::vector<wxString> parts;
-    if (name)
+    if (!fileName.empty() && !give.empty() && give.CmpNoCase(base) != 0)
     {
-        const wxString give = EngineNameOf(own, facts);
-        if (name->shape != MapShape::None && name->shape != shape)
+        const std::vector<EngineRun> renamed = RunEngines(Renamed(path, give), facts);
+        std::vector<EngineRun> failing;
+        for (size_t i = 0; i < renamed.size(); ++i)
+            if (!outlook.each[i].Starts() && renamed[i].Starts())
+                failing.push_back(outlook.each[i]);
+        if (!failing.empty())
+            parts.push_back(Failures(failing));
+        // The name sets another game's texts and level names where the maps fit.
+        if (!outlook.takenFor.empty())
         {
-            // They take it for a game whose first map it lacks.
-            outlook.takenFor = name->game;
-            outlook.fail = {kChocolateDoom, kCrispyDoom};
-            if (chex)
-                parts = {wxString(kChocolateDoom) + " refuses it without chex.deh",
-                         wxString(kCrispyDoom) + " goes by the name and will fail"};
-            else
-                parts.push_back(Joined(outlook.fail) + " go by the name and will fail");
-        }
-        else if (name->dsdaFamily)
-        {
-            outlook.takenFor = name->game;
-            outlook.fail = {kDsdaDoom};
-            parts.push_back(wxString(kDsdaDoom) + " takes it for " + name->game + " and will fail");
-        }
-        else if (name->mission && give != name->name)
-        {
-            outlook.takenFor = name->game;
-            outlook.game = name->game;
-            if (chex)
-            {
-                outlook.fail = {kChocolateDoom};
-                parts.push_back(wxString(kChocolateDoom) + " refuses it without chex.deh");
-                parts.push_back(wxString(kDsdaDoom) + " takes it for " + name->game);
-            }
-            else
-                parts.push_back("engines take it for " + wxString(name->game) +
+            std::vector<wxString> names;
+            for (const EngineRun& run : outlook.each)
+                if (run.Starts() && run.takenFor == outlook.takenFor)
+                    names.push_back(run.engine);
+            if (!names.empty())
+                parts.push_back((names.size() == outlook.each.size() ? wxString("engines") : Joined(names)) +
+                                (names.size() == 1 ? " takes" : " take") + " it for " + outlook.takenFor +
                                 " (its texts and level names)");
         }
-        if (!parts.empty())
-        {
-            outlook.nameToGive = give;
-            wxString text = "named " + wxString(name->name) + ": ";
-            for (size_t i = 0; i < parts.size(); ++i)
-                text += (i ? ", and " : "") + parts[i];
-            outlook.nameWarning =
-                text + (give.empty() ? wxString("; give it a name engines don't know") : "; name it " + give);
-        }
-        else if (name->mission)
-            outlook.game = name->game; // its own name: engines take it for the game it is
-        if (chex && outlook.fail.empty())
-            outlook.fail = {kChocolateDoom}; // Chex Quest's own data needs chex.deh there too
     }
-
-    if (!outlook.nameWarning.empty())
+    if (!parts.empty())
+    {
+        outlook.nameToGive = give;
+        wxString text = "named " + base.Lower() + ": ";
+        for (size_t i = 0; i < parts.size(); ++i)
+            text += (i ? ", and " : "") + parts[i];
+        outlook.nameWarning = text + "; name it " + give;
         outlook.line = "N" + outlook.nameWarning.Mid(1) + ".";
-    else if (chex)
-        outlook.line = "Engines will run it as " + outlook.game + "; " + kChocolateDoom +
-                       " refuses it without chex.deh beside it.";
-    else
-        outlook.line = "Engines will run it as " + outlook.game + ".";
+    }
+    else if (outlook.line.empty())
+        outlook.line = Sentence(Parts(outlook.each));
     return outlook;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine_rules.h"
 #include "file_facts.h"
 #include "match.h"
 
@@ -8,20 +9,26 @@
 #include <vector>
 
 // What Debian's Doom engines (Chocolate Doom, Crispy Doom, DSDA-Doom) will do
-// with a file given as their IWAD. Chocolate and Crispy take the game from the
-// file's name when they know it and read the lumps only for a name they
-// don't; DSDA reads the mode from the lumps and the mission from the name.
+// with a file given as their IWAD, each by its own rules (engine_rules.h),
+// said for a player.
 struct EngineOutlook
 {
+    // Each engine's word, in the order RunEngines gives them; empty where the
+    // file is no Doom engine's (Heretic's, Hexen's, Strife's data).
+    std::vector<EngineRun> each;
     // What engines run it as under its present name: "Doom II", "The Ultimate
     // Doom", "Freedoom: Phase 2", "Final Doom: TNT Evilution"; empty when they
     // refuse it, or when it isn't a Doom engine's game.
     wxString game;
-    // Why every engine refuses it: "no map of any game", "cut short"; empty
-    // when they take it.
+    // Why every engine refuses it: "no map of any game", "an empty file";
+    // empty when one of them starts it.
     wxString refused;
-    // The engines that fail on it under its present name, in the order above.
+    // The engines that won't start it under its present name (they refuse it,
+    // or crash), in the order above.
     std::vector<wxString> fail;
+    // The engines that start it but stop later, once they need what is
+    // missing or cut off.
+    std::vector<wxString> later;
     // The game its name makes engines take it for when that isn't its own.
     wxString takenFor;
     // "named doom2.wad: Chocolate Doom and Crispy Doom go by the name and will
@@ -36,18 +43,19 @@ struct EngineOutlook
 
     // Whether the line is worth showing beside a known release, which is
     // what it is whatever engines make of it: its name misleads them, or
-    // some engine fails on it.
-    bool ForAKnownRelease() const { return !nameWarning.empty() || !fail.empty(); }
+    // some engine fails on it where another starts it.
+    // A release no engine starts is what it is (add-on data, say): that
+    // needs no word here.
+    bool ForAKnownRelease() const
+    {
+        return !nameWarning.empty() || (refused.empty() && (!fail.empty() || !later.empty()));
+    }
 };
 
-// The engines as a player knows them.
-extern const char* const kChocolateDoom;
-extern const char* const kCrispyDoom;
-extern const char* const kDsdaDoom;
-
-// fileName: the file's own name (a path's last part is taken); engines
-// compare it without regard to case. known: the known release the file is,
-// where it is one. The facts must still hold the WAD's maps.
+// fileName: the file's path, or its name alone (then a file an engine would
+// look for beside it, such as chex.deh, is looked for in the working
+// folder); empty where no name is known, judged as a name no engine knows. known: the known release the file
+// is, where it is one. The facts must still hold the WAD's maps.
 EngineOutlook OutlookOf(const wxString& fileName, const FileFacts& facts, const DigestMatch* known = nullptr);
 
 // The name engines know the game by ("doom2.wad", "freedoom1.wad"), where

@@ -57,7 +57,7 @@ FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, 
     }
     result.opened = true;
     CountedSource source(file, bytesRead);
-    result.id = Identify(source, index, how, ToWx(path.filename()), stop);
+    result.id = Identify(source, index, how, ToWx(path), stop);
     // The verdict and its words are made: the directory (up to a few MB for a
     // hostile WAD) and its maps would only wait in memory until shown.
     std::vector<WadLump>().swap(result.id.facts.wad.lumps);

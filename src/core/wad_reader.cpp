@@ -5,14 +5,44 @@
 namespace
 {
 
+const uint64_t kHeaderSize = 12;
+const uint64_t kEntrySize = 16;
+const size_t kNameAt = 8;
+
 int32_t LoadInt32(const unsigned char* p)
 {
     const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     return static_cast<int32_t>(v);
 }
 
-const uint64_t kHeaderSize = 12;
-const uint64_t kEntrySize = 16;
+WadLump LumpAt(const unsigned char* e, size_t nameBytes)
+{
+    WadLump lump;
+    lump.position = static_cast<uint32_t>(LoadInt32(e));
+    lump.size = static_cast<uint32_t>(LoadInt32(e + 4));
+    for (size_t c = 0; c < nameBytes && e[kNameAt + c] != 0; ++c)
+    {
+        const unsigned char ch = e[kNameAt + c];
+        lump.name.push_back(static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch));
+    }
+    return lump;
+}
+
+// The entry cut by the file's end at `at`, with `present` of its bytes there:
+// whole enough when its name ends (a NUL) before the cut.
+bool ReadCutEntry(ByteSource& source, uint64_t at, size_t present, WadLump& lump)
+{
+    unsigned char e[kEntrySize] = {};
+    if (present <= kNameAt || source.ReadAt(at, e, present) != present)
+        return false;
+    bool nameEnds = false;
+    for (size_t c = kNameAt; c < present && !nameEnds; ++c)
+        nameEnds = e[c] == 0;
+    if (!nameEnds)
+        return false;
+    lump = LumpAt(e, present - kNameAt);
+    return true;
+}
 
 } // namespace
 
@@ -60,15 +90,7 @@ WadDirectory ReadWadDirectory(ByteSource& source, const WadLimits& limits)
     wad.lumps.reserve(count);
     for (size_t i = 0; i < count; ++i)
     {
-        const unsigned char* e = entries.data() + i * kEntrySize;
-        WadLump lump;
-        lump.position = static_cast<uint32_t>(LoadInt32(e));
-        lump.size = static_cast<uint32_t>(LoadInt32(e + 4));
-        for (size_t c = 0; c < 8 && e[8 + c] != 0; ++c)
-        {
-            const unsigned char ch = e[8 + c];
-            lump.name.push_back(static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch));
-        }
+        WadLump lump = LumpAt(entries.data() + i * kEntrySize, 8);
         // Markers have no data, and their position means nothing.
         if (lump.size > 0)
         {
@@ -78,6 +100,13 @@ WadDirectory ReadWadDirectory(ByteSource& source, const WadLimits& limits)
             wad.bytesNeeded = std::max(wad.bytesNeeded, end);
         }
         wad.lumps.push_back(std::move(lump));
+    }
+
+    if (!directoryWhole && !wad.directoryCapped && read == readable && offset < wad.fileSize)
+    {
+        const uint64_t at = offset + readable;
+        if (at < wad.fileSize && wad.fileSize - at < kEntrySize)
+            wad.hasCutEntry = ReadCutEntry(source, at, size_t(wad.fileSize - at), wad.cutEntry);
     }
 
     if (!directoryWhole || read < readable)

@@ -38,6 +38,11 @@ struct WadDirectory
     // and within the limit when the directory is cut or too large.
     std::vector<WadLump> lumps;
     bool directoryCapped = false; // more entries than the limit lets us read
+    // The entry the file's end cuts through, where its place, its size and
+    // its name up to the name's end are still there: engines that read a
+    // short directory as it comes still find that lump by its name.
+    bool hasCutEntry = false;
+    WadLump cutEntry;
 };
 
 struct WadLimits

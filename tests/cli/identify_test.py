@@ -26,7 +26,8 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import store_install  # noqa: E402
 from hostile_text import HOSTILE, hash_list, raw_control  # noqa: E402
-from wad_builder import declared_zip, maps, raw_zip, wad, zipped  # noqa: E402
+from wad_builder import (declared_zip, doom_title_music, engine_start_lumps, maps, raw_zip, wad,  # noqa: E402
+                         zipped)
 
 WINE_SH = None
 if sys.argv[1:2] == ["--wine"]:
@@ -317,7 +318,7 @@ class Identify(unittest.TestCase):
     def test_a_name_engines_take_for_another_game(self):
         # A Freedoom: Phase 1 of four episodes: what engines do with it under
         # each name, and the fields JSON gives it.
-        base = [("PLAYPAL", b"p"), ("COLORMAP", b"c"), ("TITLEPIC", b"t"), ("FREEDOOM", b"f")]
+        base = engine_start_lumps() + doom_title_music() + [("FREEDOOM", b"f")]
         phase1 = wad(b"IWAD", base + maps(["E%dM%d" % (e, m) for e in range(1, 5) for m in range(1, 10)]))
         self.write("hashes.ini", ("[Main]\nnumsections=1\nsection0=Freedoom: Phase 1\n[Freedoom: Phase 1]\n"
                                   "num=1\nver0=0.12.1\nhash0=%s\nsize0=%d\n"
@@ -334,21 +335,30 @@ class Identify(unittest.TestCase):
                                 "the name and will fail; name it freedoom1.wad"))
         self.assertEqual(rows["freedoom1.wad"], ("OK", "Freedoom: Phase 1 0.12.1"))
         self.assertEqual(rows["chex.wad"][0], "NOT VALID")
-        self.assertIn(", named chex.wad: Chocolate Doom refuses it without chex.deh, and DSDA-Doom takes it for "
-                      "Chex Quest; name it freedoom1.wad", rows["chex.wad"][1])
+        self.assertIn(", named chex.wad: Chocolate Doom refuses it without chex.deh, and Crispy Doom and DSDA-Doom "
+                      "take it for Chex Quest (its texts and level names); name it freedoom1.wad", rows["chex.wad"][1])
         code, out, _ = self.run_it("--json", "wads/DOOM2.WAD", "wads/freedoom1.wad")
         self.assertEqual(code, 0)
         renamed, own = json.loads(out)
         self.assertEqual((renamed["format"], renamed["kind"], renamed["family"], renamed["lumps"]),
                          (2, "IWAD", "Doom", len(base) + 36 * 11))
         self.assertEqual(renamed["maps"][:2], ["E1M1", "E1M2"])
+        each = renamed["engines"].pop("each")
         self.assertEqual(renamed["engines"], {
             "game": "Freedoom: Phase 1", "refused": None, "fail": ["Chocolate Doom", "Crispy Doom"],
             "taken_for": "Doom II",
             "name_warning": "named doom2.wad: Chocolate Doom and Crispy Doom go by the name and will fail; "
                             "name it freedoom1.wad",
-            "name_to_give": "freedoom1.wad"})
+            "name_to_give": "freedoom1.wad", "later": []})
+        # Each engine's word, by its own rules.
+        self.assertEqual([(e["engine"], e["version"], e["outcome"], e["game"], e["taken_for"]) for e in each],
+                         [("Chocolate Doom", "3.0.0", "refuses", None, "Doom II"),
+                          ("Crispy Doom", "5.12.0", "refuses", None, "Doom II"),
+                          ("DSDA-Doom", "0.25.6", "plays", "Freedoom: Phase 1", None)])
+        self.assertEqual([e["why"] for e in each][:2], ["it has no D_DM2TTL lump, which it needs to start",
+                                                        "it has no MAP01 lump, which it needs to start"])
         self.assertEqual((own["engines"]["fail"], own["engines"]["name_warning"]), ([], None))
+        self.assertEqual({e["outcome"] for e in own["engines"]["each"]}, {"plays"})
         self.assertEqual((own["damage"], own["nearest"], own["bytes_appended"], own["header_switched"]),
                          (None, None, None, False))
 
@@ -369,6 +379,7 @@ class Identify(unittest.TestCase):
         self.assertEqual(cut["engines"]["refused"], "damaged or cut short")
         self.assertEqual((nomaps["engines"]["refused"], nomaps["maps"]), ("no map of any game", []))
         self.assertIn("Engines will refuse it: no map of any game.", nomaps["diagnosis"])
+        self.assertEqual([e["outcome"] for e in nomaps["engines"]["each"]], ["refuses"] * 3)
         self.assertEqual((text["kind"], text["maps"], text["damage"], text["engines"]["refused"]),
                          ("not a WAD file", None, None, "not a WAD file"))
         # A map's name is bytes: one that isn't UTF-8 keeps its place, with U+FFFD.

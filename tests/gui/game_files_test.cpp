@@ -338,7 +338,7 @@ TEST_F(GameFiles, ADroppedFolderFillsTheTableAndItsClosingLine)
             "Add-on | Test Add-on | 2.0 (add-on for Test Game) | addon.wad | dropped | 288",
             "Damaged |  | WAD (IWAD), damaged or cut short (100 of 288 bytes) | damaged.wad | dropped | 100",
             "Known | Test Game | 1.0 | known.wad | dropped | 288",
-            "Not valid | Doom | mod (PWAD) for Doom | notvalid.wad | dropped | 288",
+            "Not valid | Doom | mod (IWAD) for Doom | notvalid.wad | dropped | 288",
             "Unreadable |  | Input/output error | unreadable.wad | dropped | 288",
         }));
     EXPECT_EQ(window->CellText(0, 4), Path("wads"));
@@ -489,7 +489,7 @@ TEST_F(GameFiles, CopyGivesTheCommandLineTextAndCopyDetailsTheBoxReport)
         line("OK", "Test Add-on 2.0 (add-on for Test Game)", "wads/addon.wad") +
         line("NOT VALID", "WAD (IWAD), damaged or cut short (100 of 288 bytes)", "wads/damaged.wad") +
         line("OK", "Test Game 1.0", "wads/known.wad") +
-        line("NOT VALID", "mod (PWAD) for Doom", "wads/notvalid.wad") +
+        line("NOT VALID", "mod (IWAD) for Doom", "wads/notvalid.wad") +
         line("ERROR", "Input/output error", "wads/unreadable.wad") +
         "5 files: 1 known release, 1 add-on, 1 not valid, 1 damaged, 1 unreadable\n";
     EXPECT_EQ(Clipboard::Get(), all);
@@ -497,7 +497,7 @@ TEST_F(GameFiles, CopyGivesTheCommandLineTextAndCopyDetailsTheBoxReport)
     Select(window, {ItemOf(window, "known.wad"), ItemOf(window, "notvalid.wad")});
     window->CopyRows();
     EXPECT_EQ(Clipboard::Get(), line("OK", "Test Game 1.0", "wads/known.wad") +
-                                    line("NOT VALID", "mod (PWAD) for Doom", "wads/notvalid.wad") +
+                                    line("NOT VALID", "mod (IWAD) for Doom", "wads/notvalid.wad") +
                                     "2 files: 1 known release, 1 not valid\n");
 
     // Copy details: the report the check's box copies for the same file.
@@ -519,12 +519,8 @@ TEST_F(GameFiles, CopyOfEveryRowIsWhatCorvaneIdentifyPrints)
 {
     ASSERT_TRUE(wxMkdir(Path("same")));
     // An unknown Freedoom: Phase 1 under Doom II's name: what engines will do.
-    std::vector<TestLump> lumps = GameBaseLumps();
-    for (const char* map : {"E1M1", "E2M1", "E3M1", "E4M1"})
-        for (const TestLump& lump : MapLumps(map))
-            lumps.push_back(lump);
-    lumps.push_back({"FREEDOOM", "x"});
-    const std::string doom = BuildWad("IWAD", lumps);
+    const std::string doom = BuildWad(
+        "IWAD", Join({EngineStartLumps(), DoomTitleMusic(), Maps(Episodes(4)), {{"FREEDOOM", "x"}}}));
     const std::pair<std::string, const std::string*> files[] = {{"same/addon.wad", &kAddOn},
                                                                 {"same/damaged.wad", &kDamaged},
                                                                 {"same/doom2.wad", &doom},
@@ -673,12 +669,8 @@ class GameFilesEngineNames : public GameFiles
 protected:
     static std::vector<TestLump> Phase1()
     {
-        std::vector<TestLump> lumps = GameBaseLumps();
-        for (int e = 1; e <= 4; ++e)
-            for (const TestLump& lump : MapLumps("E" + std::to_string(e) + "M1"))
-                lumps.push_back(lump);
-        lumps.push_back({"FREEDOOM", "x"});
-        return lumps;
+        // All an engine needs to start it, and the whole game's maps.
+        return Join({EngineStartLumps(), DoomTitleMusic(), Maps(Episodes(4)), {{"FREEDOOM", "x"}}});
     }
 
     void SetUp() override

@@ -265,6 +265,49 @@ std::vector<std::string> Episodes(int episodes)
     return names;
 }
 
+std::vector<TestLump> EngineStartLumps()
+{
+    std::vector<TestLump> lumps = {
+        {"TEXTURE1", "tx"}, {"PNAMES", "pn"}, {"COLORMAP", std::string(256 * 34, '\x02')}};
+    for (int c = '!'; c <= '_'; ++c)
+        lumps.push_back({"STCFN" + std::string(c < 100 ? "0" : "") + std::to_string(c), "f"});
+    for (int i = 0; i < 10; ++i)
+        lumps.insert(lumps.end(),
+                     {{"STTNUM" + std::to_string(i), "n"}, {"STYSNUM" + std::to_string(i), "n"}});
+    for (int i = 0; i < 6; ++i)
+        lumps.insert(lumps.end(),
+                     {{"STKEYS" + std::to_string(i), "k"}, {"STGNUM" + std::to_string(i + 2), "g"}});
+    for (int i = 0; i < 5; ++i)
+    {
+        const std::string n = std::to_string(i);
+        for (int j = 0; j < 3; ++j)
+            lumps.push_back({"STFST" + n + std::to_string(j), "f"});
+        lumps.insert(lumps.end(), {{"STFTR" + n + "0", "f"},
+                                   {"STFTL" + n + "0", "f"},
+                                   {"STFOUCH" + n, "f"},
+                                   {"STFEVL" + n, "f"},
+                                   {"STFKILL" + n, "f"}});
+    }
+    for (const char* name : {"STBAR", "STARMS", "STTPRCNT", "STTMINUS", "STFB0", "STFGOD0", "STFDEAD0",
+                             "DEMO1", "DEMO2", "DEMO3", "DEMO4"})
+        lumps.push_back({name, "st"});
+    lumps.insert(lumps.end(),
+                 {{"PLAYPAL", std::string(768 * 14, '\x01')}, {"TITLEPIC", std::string(64, '\x03')}});
+    lumps.insert(lumps.end(), {{"F_START", ""}, {"FLAT1", std::string(4096, 'f')}, {"F_END", ""}});
+    lumps.insert(lumps.end(), {{"S_START", ""}, {"PLAYA1", "sprite"}, {"S_END", ""}});
+    return lumps;
+}
+
+std::vector<TestLump> DoomTitleMusic()
+{
+    return {{"D_INTRO", "mus"}, {"D_INTROA", "mus"}};
+}
+
+std::vector<TestLump> Doom2TitleMusic()
+{
+    return {{"D_DM2TTL", "mus"}};
+}
+
 std::vector<TestLump> Named(std::initializer_list<const char*> names)
 {
     std::vector<TestLump> lumps;

@@ -36,8 +36,17 @@ std::vector<std::string> Numbered(int first, int last);
 // "E1M1" ... "E4M9": Doom's maps of that many episodes, first to last.
 std::vector<std::string> Episodes(int episodes);
 
-// What a whole game's data has besides maps: palette, colour map, title.
+// What a game's data has besides maps, in brief: palette, colour map, title
+// (an engine needs more to start: EngineStartLumps).
 std::vector<TestLump> GameBaseLumps();
+
+// Everything a Doom engine reads before its title screen and in its title
+// loop, a few bytes each: textures and patch names, the flats' and sprites'
+// markers, colour map, font, status bar, palette, title picture, the demos.
+// The title music is each game's own: DoomTitleMusic(), Doom2TitleMusic().
+std::vector<TestLump> EngineStartLumps();
+std::vector<TestLump> DoomTitleMusic();  // D_INTRO and D_INTROA
+std::vector<TestLump> Doom2TitleMusic(); // D_DM2TTL
 
 // Lumps of these names, each holding two bytes.
 std::vector<TestLump> Named(std::initializer_list<const char*> names);

@@ -26,6 +26,35 @@ def wad(ident, lumps, directory_first=False):
     return struct.pack("<4sii", ident, count, 12 + len(data)) + data + entries
 
 
+def engine_start_lumps():
+    """All a Doom engine reads before its title screen and in its title loop,
+    a few bytes each (the title music is each game's own: doom_title_music,
+    doom2_title_music); wad_builder.h's EngineStartLumps."""
+    lumps = [("TEXTURE1", b"tx"), ("PNAMES", b"pn"), ("COLORMAP", b"\2" * 256 * 34)]
+    lumps += [("STCFN%03d" % c, b"f") for c in range(ord("!"), ord("_") + 1)]
+    for i in range(10):
+        lumps += [("STTNUM%d" % i, b"n"), ("STYSNUM%d" % i, b"n")]
+    for i in range(6):
+        lumps += [("STKEYS%d" % i, b"k"), ("STGNUM%d" % (i + 2), b"g")]
+    for i in range(5):
+        lumps += [("STFST%d%d" % (i, j), b"f") for j in range(3)]
+        lumps += [(face % i, b"f") for face in ("STFTR%d0", "STFTL%d0", "STFOUCH%d", "STFEVL%d", "STFKILL%d")]
+    lumps += [(name, b"st") for name in ("STBAR", "STARMS", "STTPRCNT", "STTMINUS", "STFB0", "STFGOD0", "STFDEAD0",
+                                         "DEMO1", "DEMO2", "DEMO3", "DEMO4")]
+    lumps += [("PLAYPAL", b"\1" * 768 * 14), ("TITLEPIC", b"\3" * 64)]
+    lumps += [("F_START", b""), ("FLAT1", b"f" * 4096), ("F_END", b"")]
+    lumps += [("S_START", b""), ("PLAYA1", b"sprite"), ("S_END", b"")]
+    return lumps
+
+
+def doom_title_music():
+    return [("D_INTRO", b"mus"), ("D_INTROA", b"mus")]
+
+
+def doom2_title_music():
+    return [("D_DM2TTL", b"mus")]
+
+
 def map_lumps(marker, size=8):
     """A map: its marker, then each lump of a binary map, size bytes each."""
     return [(marker, b"")] + [(name, b"m" * size) for name in BINARY_MAP]

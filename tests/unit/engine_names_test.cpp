@@ -17,21 +17,29 @@ namespace
 
 using Lumps = std::vector<TestLump>;
 
-FileFacts Facts(const Lumps& lumps, const char* id = "IWAD")
+FileFacts Facts(const std::string& bytes)
 {
-    const std::string bytes = BuildWad(id, lumps);
     MemorySource source(bytes.data(), bytes.size());
     return ReadFileFacts(source);
 }
 
-const Lumps kFreedoom1 = Join({GameBaseLumps(), Maps(Episodes(4)), Named({"FREEDOOM", "REDTNT2", "CAMO1"})});
-const Lumps kFreedoom2 =
-    Join({GameBaseLumps(), Maps(Numbered(1, 32)), Named({"FREEDOOM", "REDTNT2", "CAMO1"})});
-const Lumps kFreeDm = Join({GameBaseLumps(), Maps(Numbered(1, 32)), Named({"FREEDOOM", "FREEDM"})});
-const Lumps kDoom2 = Join({GameBaseLumps(), Maps(Numbered(1, 32))});
-const Lumps kUltimate = Join({GameBaseLumps(), Maps(Episodes(4))});
-const Lumps kShareware = Join({GameBaseLumps(), Maps(Episodes(1))});
-const Lumps kChex = Join({GameBaseLumps(), Maps(Episodes(1)), Maps({"E4M1"}), Named({"W94_1", "POSSH0M0"})});
+FileFacts Facts(const Lumps& lumps, const char* id = "IWAD")
+{
+    return Facts(BuildWad(id, lumps));
+}
+
+// Games whole enough for an engine to start (engine_rules_test.cpp holds
+// what each engine needs).
+const Lumps kDoomBase = Join({EngineStartLumps(), DoomTitleMusic()});
+const Lumps kDoom2Base = Join({EngineStartLumps(), Doom2TitleMusic()});
+const Lumps kFreedoom1 = Join({kDoomBase, Maps(Episodes(4)), Named({"FREEDOOM", "REDTNT2", "CAMO1"})});
+const Lumps kFreedoom2 = Join({kDoom2Base, Maps(Numbered(1, 32)), Named({"FREEDOOM", "REDTNT2", "CAMO1"})});
+const Lumps kFreeDm = Join({kDoom2Base, Maps(Numbered(1, 32)), Named({"FREEDOOM", "FREEDM"})});
+const Lumps kDoom2 = Join({kDoom2Base, Maps(Numbered(1, 32))});
+const Lumps kUltimate = Join({kDoomBase, Maps(Episodes(4))});
+const Lumps kShareware = Join({kDoomBase, Maps(Episodes(1))});
+const Lumps kChex =
+    Join({kDoomBase, Maps(Numbered(1, 5)), Maps(Episodes(1)), Maps({"E4M1"}), Named({"W94_1", "POSSH0M0"})});
 const Lumps kMod = Maps({"MAP01"});
 const Lumps kNoMaps = GameBaseLumps();
 const Lumps kHeretic = Join({GameBaseLumps(), Maps(Episodes(3)), Named({"TITLE", "MUS_E1M1", "IMPXA1"})});
@@ -79,18 +87,18 @@ const std::vector<NameCase> kNameCases = {
      kFreeDm,
      "FreeDM",
      {kChocolateDoom, kCrispyDoom},
-     "Freedoom: Phase 1",
+     "Doom",
      "named freedoom1.wad: Chocolate Doom and Crispy Doom go by the name and will fail; name it freedm.wad",
      "freedm.wad"},
+    // Crispy skips chex.deh for Freedoom's data.
     {"Freedoom1AsChex",
      "chex.wad",
      kFreedoom1,
-     "Chex Quest",
+     "Freedoom: Phase 1",
      {kChocolateDoom},
      "Chex Quest",
-     "named chex.wad: Chocolate Doom refuses it without chex.deh, and DSDA-Doom takes it for Chex Quest; "
-     "name it "
-     "freedoom1.wad",
+     "named chex.wad: Chocolate Doom refuses it without chex.deh, and Crispy Doom and DSDA-Doom take it for "
+     "Chex Quest (its texts and level names); name it freedoom1.wad",
      "freedoom1.wad"},
     {"Freedoom2AsChex",
      "chex.wad",
@@ -110,10 +118,11 @@ const std::vector<NameCase> kNameCases = {
      "Heretic",
      "named heretic.wad: DSDA-Doom takes it for Heretic and will fail; name it freedoom2.wad",
      "freedoom2.wad"},
+    // Chocolate and Crispy show Freedoom's title, and TNT's texts.
     {"Freedoom2AsTnt",
      "tnt.wad",
      kFreedoom2,
-     "Final Doom: TNT Evilution",
+     "Freedoom: Phase 2",
      {},
      "Final Doom: TNT Evilution",
      "named tnt.wad: engines take it for Final Doom: TNT Evilution (its texts and level names); name it "
@@ -135,21 +144,64 @@ const std::vector<NameCase> kNameCases = {
      "Doom II",
      "named doom2.wad: Chocolate Doom and Crispy Doom go by the name and will fail; name it doom1.wad",
      "doom1.wad"},
+    // Chocolate and Crispy want HacX's own DEHACKED lump.
     {"Doom2AsHacx",
      "hacx.wad",
      kDoom2,
      "HacX",
-     {},
+     {kChocolateDoom, kCrispyDoom},
      "HacX",
-     "named hacx.wad: engines take it for HacX (its texts and level names); name it doom2.wad",
+     "named hacx.wad: Chocolate Doom and Crispy Doom go by the name and will fail, and DSDA-Doom takes it "
+     "for "
+     "HacX (its texts and level names); name it doom2.wad",
      "doom2.wad"},
+    // Names whose ending engines don't read as a WAD.
+    {"Backup",
+     "freedoom2.wad.bak",
+     kFreedoom2,
+     "",
+     {kChocolateDoom, kCrispyDoom, kDsdaDoom},
+     "",
+     "named freedoom2.wad.bak: Chocolate Doom, Crispy Doom and DSDA-Doom read it as a single lump and will "
+     "fail; "
+     "name it freedoom2.wad",
+     "freedoom2.wad"},
+    // A download not finished: the name its game goes by.
+    {"Doom2Downloading",
+     "mygame.wad.part",
+     kDoom2,
+     "",
+     {kChocolateDoom, kCrispyDoom, kDsdaDoom},
+     "",
+     "named mygame.wad.part: Chocolate Doom, Crispy Doom and DSDA-Doom read it as a single lump and will "
+     "fail; "
+     "name it doom2.wad",
+     "doom2.wad"},
+    {"Iwad",
+     "freedoom2.iwad",
+     kFreedoom2,
+     "Freedoom: Phase 2",
+     {kDsdaDoom},
+     "",
+     "named freedoom2.iwad: DSDA-Doom reads it as a single lump and will fail; name it freedoom2.wad",
+     "freedoom2.wad"},
+    // DSDA-Doom reads the ending of the whole name.
+    {"EndsAsTnt",
+     "mytnt.wad",
+     kFreedoom2,
+     "Freedoom: Phase 2",
+     {},
+     "Final Doom: TNT Evilution",
+     "named mytnt.wad: DSDA-Doom takes it for Final Doom: TNT Evilution (its texts and level names); name it "
+     "freedoom2.wad",
+     "freedoom2.wad"},
     // Names that fit: engines tell the rest from the lumps.
     {"Freedoom1AsDoom1", "doom1.wad", kFreedoom1, "Freedoom: Phase 1", {}, "", "", ""},
     {"FreeDmAsDoom2", "doom2.wad", kFreeDm, "FreeDM", {}, "", "", ""},
     {"UnknownName", "mygame.wad", kFreedoom2, "Freedoom: Phase 2", {}, "", "", ""},
     {"Doom2AsTntNeedsNoWarningWithoutItsLumps", "doom2.wad", kDoom2, "Doom II", {}, "", "", ""},
-    // Chex Quest's own data: Chocolate Doom wants chex.deh beside it.
-    {"ChexAsChex", "CHEX.WAD", kChex, "Chex Quest", {kChocolateDoom}, "", "", ""},
+    // Chex Quest's own data: Chocolate and Crispy want chex.deh beside it.
+    {"ChexAsChex", "CHEX.WAD", kChex, "Chex Quest", {kChocolateDoom, kCrispyDoom}, "", "", ""},
 };
 
 class EngineNames : public testing::TestWithParam<NameCase>
@@ -160,7 +212,7 @@ TEST_P(EngineNames, WhatEachEngineDoesUnderTheName)
 {
     const NameCase& c = GetParam();
     const EngineOutlook o = OutlookOf(wxString::FromUTF8(c.fileName), Facts(c.lumps));
-    EXPECT_EQ(o.refused, "");
+    EXPECT_EQ(o.refused == "", *c.game != 0) << o.refused;
     EXPECT_EQ(o.game, c.game);
     std::vector<std::string> fail(o.fail.size());
     for (size_t i = 0; i < fail.size(); ++i)
@@ -172,8 +224,10 @@ TEST_P(EngineNames, WhatEachEngineDoesUnderTheName)
     // The line says the warning where there is one, else what engines run.
     if (*c.warning)
         EXPECT_EQ(o.line, "N" + wxString(c.warning + 1) + ".");
+    else if (c.fail.empty())
+        EXPECT_EQ(o.line, "Engines will run it as " + wxString(c.game) + ".");
     else
-        EXPECT_TRUE(o.line.StartsWith("Engines will run it as " + wxString(c.game))) << o.line;
+        EXPECT_NE(o.line.find(" will run it as " + wxString(c.game)), wxString::npos) << o.line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Outlook, EngineNames, testing::ValuesIn(kNameCases),
@@ -181,8 +235,9 @@ INSTANTIATE_TEST_SUITE_P(Outlook, EngineNames, testing::ValuesIn(kNameCases),
 
 TEST(EngineOutlook, RefusalsWhateverTheName)
 {
+    // Cut to half: not a lump of the directory is left.
     std::string damaged = BuildWad("IWAD", kFreedoom2);
-    damaged.resize(damaged.size() - 20);
+    damaged.resize(damaged.size() / 2);
     const std::string zip = BuildZip({{"doom2.wad", BuildWad("IWAD", kDoom2)}}).bytes;
     const struct
     {
@@ -191,6 +246,7 @@ TEST(EngineOutlook, RefusalsWhateverTheName)
     } cases[] = {
         {BuildWad("PWAD", kMod), "a mod, not a game: engines load it on top of its game's IWAD"},
         {BuildWad("IWAD", kNoMaps), "no map of any game"},
+        {BuildWad("IWAD", Maps({"MAP01"})), "a mod, not a game: engines load it on top of its game's IWAD"},
         {damaged, "damaged or cut short"},
         {zip, "a ZIP archive, not a WAD"},
         {"plain text\n", "not a WAD file"},
@@ -204,7 +260,52 @@ TEST(EngineOutlook, RefusalsWhateverTheName)
             EXPECT_EQ(o.line, "Engines will refuse it: " + wxString(c.refused) + ".");
             EXPECT_EQ(o.game, "");
             EXPECT_EQ(o.nameWarning, "") << "a refused file needs no name";
+            EXPECT_EQ(o.fail.size(), 3u);
         }
+}
+
+// Damage some engines play through: the words say which do what.
+TEST(EngineOutlook, DamageSomeEnginesTolerate)
+{
+    // The flats' end marker last, as the real files have it: one byte less
+    // still names it; sixteen take its entry.
+    const Lumps flatsLast = Join({kFreedoom2, {{"F_END", ""}}});
+    std::string cut = BuildWad("IWAD", flatsLast);
+    cut.resize(cut.size() - 1);
+    EngineOutlook o = OutlookOf("/g/freedoom2.wad", Facts(cut));
+    EXPECT_EQ(o.refused, "");
+    EXPECT_EQ(o.fail, std::vector<wxString>{kDsdaDoom});
+    EXPECT_EQ(o.line,
+              "Chocolate Doom and Crispy Doom will run it as Freedoom: Phase 2; DSDA-Doom will refuse it: "
+              "its directory is cut off, and it reads all of it first.");
+    EXPECT_TRUE(o.ForAKnownRelease());
+
+    // A map's lump past the end: the engines start, and stop on that map.
+    std::string bytes = BuildWad("IWAD", kFreedoom2);
+    // The directory's entry of MAP07's THINGS: its place moved past the end.
+    const FileFacts facts = Facts(bytes);
+    size_t things = 0;
+    for (size_t i = 0; i < facts.wad.lumps.size(); ++i)
+        if (facts.wad.lumps[i].name == "MAP07")
+            things = i + 1;
+    std::string far;
+    Put32(far, uint32_t(bytes.size() + 100000));
+    bytes.replace(size_t(facts.wad.directoryOffset) + 16 * things, 4, far);
+    o = OutlookOf("/g/freedoom2.wad", Facts(bytes));
+    EXPECT_TRUE(o.fail.empty());
+    EXPECT_EQ(o.later.size(), 3u);
+    EXPECT_EQ(o.line.utf8_string(),
+              "Engines will start it as Freedoom: Phase 2 but stop later: MAP07 is cut off: the game stops "
+              "when it gets there.");
+
+    // A negative count of lumps.
+    bytes = BuildWad("IWAD", kFreedoom2);
+    std::string count;
+    Put32(count, uint32_t(-1));
+    bytes.replace(4, 4, count);
+    o = OutlookOf("/g/freedoom2.wad", Facts(bytes));
+    EXPECT_EQ(o.line,
+              "Engines will refuse it: its header is damaged. Chocolate Doom and Crispy Doom crash on it.");
 }
 
 TEST(EngineOutlook, KnownReleaseIsJudgedAsItsOwnGame)

@@ -128,7 +128,7 @@ std::vector<Case> Cases()
          "BFG Edition", kNerve.size(), 0,
          "No Rest for the Living BFG Edition with its header word switched to IWAD; engines load it as it "
          "is.",
-         "mod (PWAD) for Doom II, No Rest for the Living BFG Edition with its header word switched to IWAD"},
+         "mod (IWAD) for Doom II, No Rest for the Living BFG Edition with its header word switched to IWAD"},
         {"header switched and other bytes changed", Flipped(With(kDoom2, 0, "PWAD"), 100), NearMiss::SameSize,
          "Doom II", "1.9", s, 0,
          "Same size as Doom II 1.9 (" + Size(s) +

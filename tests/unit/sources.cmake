@@ -15,6 +15,7 @@ set(corvane_core_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/regular_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shown_text_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_names_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_rules_test.cpp
 )
 
 # Binaries of their own on Linux, where they define read() (the pool of
