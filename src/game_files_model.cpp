@@ -29,7 +29,11 @@ GameFilesModel::GameFilesModel(std::vector<wxBitmapBundle> marks) : m_marks(std:
 bool GameFilesModel::Add(FileResult result, const wxString& where, const std::string& identity)
 {
     // Each key says what it is, so that a path never passes for an identity.
-    if (!m_files.insert(identity.empty() ? "path " + result.path.u8string() : "file " + identity).second)
+    // A row a name: engines go by it, so a file under two names is two rows.
+    if (!m_files
+             .insert(identity.empty() ? "path " + result.path.u8string()
+                                      : "file " + identity + "\n" + result.path.u8string())
+             .second)
         return false;
     Row row;
     row.where = where;

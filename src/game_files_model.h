@@ -43,10 +43,11 @@ public:
     // verdicts as it shows them (ShownVerdict).
     explicit GameFilesModel(std::vector<wxBitmapBundle> marks);
 
-    // A row for the file, where the sort order puts it; false when the file
-    // has a row already (from an earlier search or drop, by any path that
-    // leads to it: identity is what makes two paths the same file; empty for
-    // a place that couldn't be read, which is told by its path). where is
+    // A row for the file under its name, where the sort order puts it; false
+    // when that name of the file has a row already (from an earlier search
+    // or drop: identity is what makes two paths the same file, and each of
+    // its names is a row of its own, as engines go by the name; empty for a
+    // place that couldn't be read, which is told by its path). where is
     // shown as it is: a place's text comes escaped.
     bool Add(FileResult result, const wxString& where, const std::string& identity = {});
 

@@ -44,8 +44,23 @@ void FileList::Add(const fs::path& path, const wxString& where)
     else if (look.type != fs::file_type::regular)
         // Reading a FIFO would wait for a writer; a device may never end.
         m_errors.push_back({path, "not a regular file", where});
-    else if (m_files.insert(look.identity).second)
-        m_entries.push_back({path, true, where, look.identity, look.size});
+    else
+        List(path, true, where, look.identity, look.size);
+}
+
+void FileList::List(fs::path path, bool named, const wxString& where, const std::string& identity,
+                    uint64_t size)
+{
+    // One name met twice ("a/../a/x.wad" is "a/x.wad") is listed once.
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    if (!m_paths.insert((ec ? path : absolute).lexically_normal().u8string()).second)
+        return;
+    const auto known = m_files.find(identity);
+    const long sameAs = known == m_files.end() ? -1 : long(known->second);
+    if (sameAs < 0)
+        m_files.emplace(identity, m_entries.size());
+    m_entries.push_back({std::move(path), named, where, identity, size, sameAs});
 }
 
 void FileList::AddPlace(const fs::path& folder, bool recursive, const wxString& where)
@@ -190,9 +205,8 @@ void FileList::Walk(const fs::path& top, bool recursive, bool follow, bool quiet
     }
 
     // Sorted as paths, so the order is the same however the walk went; of
-    // several paths to one file the first in that order stays.
+    // several paths to one file the first in that order reads it.
     std::sort(files.begin(), files.end(), [](const Found& a, const Found& b) { return a.path < b.path; });
     for (Found& file : files)
-        if (m_files.insert(file.look.identity).second)
-            m_entries.push_back({std::move(file.path), false, where, file.look.identity, file.look.size});
+        List(std::move(file.path), false, where, file.look.identity, file.look.size);
 }

@@ -6,13 +6,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 // The files to look at, in a stable order: the order of the arguments, and
-// within a folder its files sorted by name, each real file once however many
-// paths or links lead to it.
+// within a folder its files sorted by name. Every name that leads to a file
+// is an entry (a hard link, a link, another place), since engines go by the
+// name; a file met again under another name is read once, at its first.
 class FileList
 {
 public:
@@ -23,6 +25,9 @@ public:
         wxString where;       // what led to it, as the caller shows it: a place, "dropped", ...
         std::string identity; // what makes two paths the same file
         uint64_t size = 0;    // as the walk found it
+        // Another name of the file of that earlier entry, which reads it; -1
+        // for a file's first name.
+        long sameAs = -1;
     };
     struct Error
     {
@@ -56,6 +61,10 @@ private:
     const StopToken* m_stop;
     std::vector<Entry> m_entries;
     std::vector<Error> m_errors;
-    std::set<std::string> m_files;   // identities of the files listed
-    std::set<std::string> m_folders; // and of the folders entered, so that a link loop ends
+    void List(std::filesystem::path path, bool named, const wxString& where, const std::string& identity,
+              uint64_t size);
+
+    std::map<std::string, size_t> m_files; // identities of the files listed, and their entries
+    std::set<std::string> m_paths;         // and every name listed, as an absolute, normal path
+    std::set<std::string> m_folders;       // and of the folders entered, so that a link loop ends
 };

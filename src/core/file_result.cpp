@@ -44,7 +44,8 @@ private:
 } // namespace
 
 FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, const IdentifyOptions& how,
-                   const StopToken* stop, bool keepMaps, std::atomic<uint64_t>* bytesRead)
+                   const StopToken* stop, bool keepMaps, std::atomic<uint64_t>* bytesRead,
+                   const std::vector<std::filesystem::path>& others)
 {
     FileResult result;
     result.path = path;
@@ -53,21 +54,41 @@ FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, 
     {
         result.error = OpenErrorText(file.ErrorNumber());
         result.gone = file.ErrorNumber() == ENOENT;
-        return result;
     }
-    result.opened = true;
-    CountedSource source(file, bytesRead);
-    result.id = Identify(source, index, how, ToWx(path), stop);
-    // The verdict and its words are made: the directory (up to a few MB for a
-    // hostile WAD) and its maps would only wait in memory until shown.
-    std::vector<WadLump>().swap(result.id.facts.wad.lumps);
-    if (!keepMaps)
-        std::vector<std::string>().swap(result.id.facts.game.maps);
-    if (stop && stop->Stopped())
-        result.error = "stopped";
-    else if (result.id.verdict == Verdict::Unreadable)
-        result.error = file.ReadFailed() && file.ErrorNumber() ? std::strerror(file.ErrorNumber())
-                                                               : "the file changed while it was read";
+    else
+    {
+        result.opened = true;
+        CountedSource source(file, bytesRead);
+        result.id = Identify(source, index, how, ToWx(path), stop);
+        if (stop && stop->Stopped())
+            result.error = "stopped";
+        else if (result.id.verdict == Verdict::Unreadable)
+            result.error = file.ReadFailed() && file.ErrorNumber() ? std::strerror(file.ErrorNumber())
+                                                                   : "the file changed while it was read";
+    }
+    for (const std::filesystem::path& other : others)
+    {
+        FileResult named;
+        named.path = other;
+        named.opened = result.opened;
+        named.gone = result.gone;
+        named.error = result.error;
+        named.id = result.id;
+        if (result.opened && result.error.empty())
+            JudgeDigest(named.id, index, ToWx(other));
+        result.others.push_back(std::move(named));
+    }
+    // The verdicts and their words are made: the directory (up to a few MB
+    // for a hostile WAD) and its maps would only wait in memory until shown.
+    const auto letGo = [keepMaps](FileResult& r)
+    {
+        std::vector<WadLump>().swap(r.id.facts.wad.lumps);
+        if (!keepMaps)
+            std::vector<std::string>().swap(r.id.facts.game.maps);
+    };
+    letGo(result);
+    for (FileResult& named : result.others)
+        letGo(named);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // One file's outcome in a run over many files, as the lists show it.
 struct FileResult
@@ -17,15 +18,20 @@ struct FileResult
     bool gone = false; // not there when it was opened: removed since it was listed
     std::string error; // why the file couldn't be read (its verdict is then Unreadable)
     Identification id;
+    // The same file under each of its other names, in their order: read
+    // once, judged under each name, as engines go by the name.
+    std::vector<FileResult> others;
 };
 
 // Opens and judges one file. A stop ends its reading early (the
 // result is then to be dropped). The WAD directory, which a hostile file can
 // make large, is not kept; keepMaps keeps the maps, which a report names.
 // bytesRead, when given, grows by each block read (up to the file's size).
+// others: the file's other names, each given a result of its own.
 FileResult Examine(const std::filesystem::path& path, const DigestIndex& index, const IdentifyOptions& how,
                    const StopToken* stop = nullptr, bool keepMaps = false,
-                   std::atomic<uint64_t>* bytesRead = nullptr);
+                   std::atomic<uint64_t>* bytesRead = nullptr,
+                   const std::vector<std::filesystem::path>& others = {});
 
 // Whether a result is listed: every file given by name (or that couldn't be
 // read); a file found in a folder only when it may be a game file (or with

@@ -4,6 +4,7 @@
 #include "native.h"
 
 #include <algorithm>
+#include <map>
 
 namespace
 {
@@ -127,7 +128,8 @@ void FileWork::Do(FileRequest request, size_t serial, StopToken& stop)
     const std::vector<FileList::Entry>& entries = files.Entries();
     listing.files = entries.size();
     for (const FileList::Entry& entry : entries)
-        listing.bytes += entry.size;
+        if (entry.sameAs < 0) // a file's bytes are read once, under its first name
+            listing.bytes += entry.size;
     listing.errors = files.Errors();
     m_sink.Listed(serial, std::move(listing));
 
@@ -147,6 +149,13 @@ void FileWork::Judge(const std::vector<FileList::Entry>& entries, StopToken& sto
 {
     const DigestIndex& index = m_catalogue->Index();
     const FileWorkOptions& options = m_options;
+    // The other names of each file, judged when it is read; each waits for
+    // its turn in the files' order.
+    std::vector<std::vector<size_t>> names(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].sameAs >= 0)
+            names[size_t(entries[i].sameAs)].push_back(i);
+    std::map<size_t, FileResult> waiting;
     FilePool pool(
         entries.size(), options.jobs ? options.jobs : FilePool::DefaultJobs(),
         [&](size_t i, const StopToken& poolStop, std::atomic<uint64_t>& bytesRead)
@@ -155,7 +164,12 @@ void FileWork::Judge(const std::vector<FileList::Entry>& entries, StopToken& sto
             how.headerFirst = !options.all && !(options.digestNamed && entries[i].named);
             how.withReportDigests = options.reportDigests;
             how.everyZipMember = options.all;
-            return Examine(entries[i].path, index, how, &poolStop, options.keepMaps, &bytesRead);
+            if (entries[i].sameAs >= 0)
+                return FileResult(); // judged with the file's first name
+            std::vector<std::filesystem::path> others;
+            for (size_t name : names[i])
+                others.push_back(entries[name].path);
+            return Examine(entries[i].path, index, how, &poolStop, options.keepMaps, &bytesRead, others);
         },
         &stop);
     {
@@ -188,7 +202,20 @@ void FileWork::Judge(const std::vector<FileList::Entry>& entries, StopToken& sto
     FileResult result;
     while (pool.Next(result, wait, kTick))
     {
-        const FileList::Entry& entry = entries[next++];
+        const size_t at = next++;
+        const FileList::Entry& entry = entries[at];
+        if (entry.sameAs >= 0)
+        {
+            const auto judged = waiting.find(at);
+            if (judged != waiting.end())
+            {
+                result = std::move(judged->second);
+                waiting.erase(judged);
+            }
+        }
+        for (size_t k = 0; k < result.others.size() && k < names[at].size(); ++k)
+            waiting.emplace(names[at][k], std::move(result.others[k]));
+        result.others.clear();
         ++batch.files;
         if (WorthListing(result, entry.named, options.all))
             batch.found.push_back(FileFound{std::move(result), entry.where, entry.identity});

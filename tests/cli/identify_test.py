@@ -503,11 +503,11 @@ class Identify(unittest.TestCase):
         code, out, err = self.run_it("tree")
         self.assertEqual(code, 0, err)
         self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "tree/doom.wad")])
-        # Followed, the loop ends and each real file comes once: the first
-        # path in sorted order.
+        # Followed, the loop ends, and each name of the file is a line of its
+        # own (engines go by the name), in sorted order.
         code, out, err = self.run_it("--follow", "tree", "--jobs=1")
         self.assertEqual((code, err), (0, working_list_note(self.dir)))
-        self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "tree/again.wad")])
+        self.assertEqual(self.lines(out), [("OK", "Doom 1.9", "tree/again.wad"), ("OK", "Doom 1.9", "tree/doom.wad")])
 
     @unix_only("symbolic links")
     def test_links_met_in_a_walk_are_followed_only_when_asked(self):
@@ -526,10 +526,11 @@ class Identify(unittest.TestCase):
             (["tree/out"], [heretic + ("tree/out/deeper/heretic.wad",), mod + ("tree/out/mod.wad",)]),
             (["tree/mod-link.wad"], [mod + ("tree/mod-link.wad",)]),
         ]
+        # The same file under two names: a line for each.
         for option in ("-L", "--follow"):
             cases.append(([option, "tree/doom.wad", "tree/mod-link.wad", "tree/out"],
                           [ok + ("tree/doom.wad",), mod + ("tree/mod-link.wad",),
-                           heretic + ("tree/out/deeper/heretic.wad",)]))
+                           heretic + ("tree/out/deeper/heretic.wad",), mod + ("tree/out/mod.wad",)]))
         for args, rows in cases:
             with self.subTest(args=args):
                 code, out, err = self.run_it(*args)
@@ -545,7 +546,7 @@ class Identify(unittest.TestCase):
         code, out, err = self.run_it("--follow", "tree")
         self.assertEqual((code, err), (1, working_list_note(self.dir)))
         self.assertEqual([r[2] for r in self.lines(out)],
-                         ["tree/doom.wad", "tree/mod-link.wad", "tree/out/deeper/heretic.wad"])
+                         ["tree/doom.wad", "tree/mod-link.wad", "tree/out/deeper/heretic.wad", "tree/out/mod.wad"])
 
     @unix_only("file modes, as another user")
     def test_unreadable_file_is_an_error(self):

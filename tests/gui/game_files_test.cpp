@@ -345,8 +345,9 @@ TEST_F(GameFiles, ADroppedFolderFillsTheTableAndItsClosingLine)
     EXPECT_EQ(window->StateText(),
               "5 files: 1 known release, 1 add-on, 1 not valid, 1 damaged, 1 unreadable");
 
-    // A second drop of the same folder adds no row twice; nor does another
-    // path to one of its files (a hard link in another folder).
+    // A second drop of the same folder adds no row twice; another name of
+    // one of its files (a hard link in another folder) is a row of its own,
+    // since engines go by the name.
     Drop(One(Path("wads")));
     WaitUntilIdle(window);
     EXPECT_EQ(window->RowCount(), 5u);
@@ -354,7 +355,10 @@ TEST_F(GameFiles, ADroppedFolderFillsTheTableAndItsClosingLine)
     ASSERT_EQ(link(Path("wads/known.wad").utf8_str(), Path("other/known.wad").utf8_str()), 0);
     Drop(One(Path("other")));
     WaitUntilIdle(window);
-    EXPECT_EQ(window->RowCount(), 5u);
+    EXPECT_EQ(window->RowCount(), 6u);
+    Drop(One(Path("other")));
+    WaitUntilIdle(window);
+    EXPECT_EQ(window->RowCount(), 6u);
     EXPECT_EQ(Window(), window) << "one game-files window at a time";
 }
 
@@ -725,6 +729,18 @@ TEST_F(GameFilesEngineNames, MainWindowSaysItUnderTheListsWithoutABox)
     check("wads/freedoom1.wad");
     EXPECT_TRUE(games->IsChecked(games->FindString("Freedoom: Phase 1")));
     EXPECT_FALSE(note->IsShown());
+
+    // A download not finished: the release, and no engine starts it so named.
+    ASSERT_TRUE(wxMkdir(Path("part")));
+    WriteFile("part/freedoom1.wad.part", m_phase1);
+    check("part/freedoom1.wad.part");
+    EXPECT_TRUE(games->IsChecked(games->FindString("Freedoom: Phase 1")));
+    EXPECT_TRUE(note->IsShown());
+    shown = note->GetLabelText();
+    shown.Replace("\n", " ");
+    EXPECT_EQ(shown.utf8_string(),
+              "Named freedoom1.wad.part: Chocolate Doom, Crispy Doom and DSDA-Doom read it as a "
+              "single lump and will fail; name it freedoom1.wad.");
 
     // No release: the box says it among the rest.
     Find<wxFilePickerCtrl>("wxID_FPWADFILE")->SetPath(Path("wads/tnt.wad"));

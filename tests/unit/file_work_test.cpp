@@ -1,6 +1,6 @@
 // The work over many files that the CLI runs and the game-files window posts
 // to: a request's news in order (started, listed, its results in the files'
-// order, finished), each file once however it is reached, no more results
+// order, finished), each name of a file once and the file read once, no more results
 // made ahead than the pool's window while the sink is slow, and the one stop
 // from any side: a stop, the requests waiting dropped, the sink saying stop.
 // Also built with ThreadSanitizer (scripts/test.sh).
@@ -75,7 +75,8 @@ public:
         ++batches;
         files += batch.files;
         for (const FileFound& found : batch.found)
-            m_lines.push_back(found.result.path.filename().u8string() + " " + StatusWord(found.result.id.verdict) +
+            m_lines.push_back(found.result.path.filename().u8string() + " " +
+                              StatusWord(found.result.id.verdict) +
                               (found.where.empty() ? "" : " in " + found.where.utf8_string()));
         if (batch.found.empty() && batch.files == 0 && !batch.current.empty())
             waits.push_back(batch.current.filename().u8string());
@@ -186,6 +187,64 @@ TEST(FileWork, RunsARequestAndListsEachFileOnceInOrder)
         EXPECT_EQ(sink.files, 4u) << "every file listed is judged once";
         EXPECT_TRUE(sink.oneThread);
     }
+}
+
+// Every name of a file is a result of its own, judged under that name as
+// engines go by it (here one name engines take for another game); the
+// file's bytes are read once, and one name met twice is one result.
+TEST(FileWork, EachNameIsJudgedUnderItAndTheFileIsReadOnce)
+{
+    TempDir dir;
+    const std::string wad = BuildWad(
+        "IWAD", Join({EngineStartLumps(), Doom2TitleMusic(), Maps(Numbered(1, 32)), Named({"FREEDOOM"})}));
+    const std::string path = dir.Write("freedoom2.wad", wad);
+    std::error_code ec;
+    fs::create_hard_link(fs::u8path(path), fs::u8path(dir.Path("doom.wad")), ec);
+    ASSERT_FALSE(ec) << ec.message();
+    struct Sink : FileSink
+    {
+        bool Judged(size_t, FileBatch batch) override
+        {
+            files += batch.files;
+            bytes = batch.bytes;
+            for (FileFound& found : batch.found)
+                results.push_back(std::move(found.result));
+            return true;
+        }
+        void Listed(size_t, FileListing listing) override
+        {
+            listed = listing.files;
+            listedBytes = listing.bytes;
+        }
+        std::vector<FileResult> results;
+        size_t files = 0, listed = 0;
+        uint64_t bytes = 0, listedBytes = 0;
+    } sink;
+    FileWork work(TestCatalogue(Md5Hex(wad)), FileWorkOptions(), sink);
+    FileRequest request;
+    request.paths = {fs::u8path(path), fs::u8path(dir.Path("doom.wad")),
+                     fs::u8path(dir.Path("./freedoom2.wad"))};
+    work.Run(std::move(request));
+
+    ASSERT_EQ(sink.results.size(), 2u);
+    EXPECT_EQ(sink.results[0].path.filename().u8string(), "freedoom2.wad");
+    EXPECT_EQ(sink.results[1].path.filename().u8string(), "doom.wad");
+    EXPECT_EQ((std::vector<size_t>{sink.listed, sink.files}), (std::vector<size_t>{2, 2}));
+    EXPECT_EQ((std::vector<uint64_t>{sink.listedBytes, sink.bytes}),
+              (std::vector<uint64_t>{wad.size(), wad.size()}))
+        << "read once";
+    for (const FileResult& r : sink.results)
+    {
+        EXPECT_EQ(r.id.verdict, Verdict::Known);
+        EXPECT_EQ(r.id.digests.md5, sink.results[0].id.digests.md5);
+        ASSERT_EQ(r.id.engines.each.size(), 3u);
+    }
+    // Under its own name every engine plays it; as doom.wad Chocolate and
+    // Crispy take it for Doom, whose title music it hasn't.
+    EXPECT_TRUE(sink.results[0].id.engines.fail.empty());
+    EXPECT_EQ(sink.results[1].id.engines.fail.size(), 2u);
+    EXPECT_EQ(sink.results[1].id.engines.each[0].outcome, EngineRun::Refuses);
+    EXPECT_EQ(sink.results[1].id.engines.each[2].outcome, EngineRun::Plays);
 }
 
 // A known file is known through the work as through the check; the
