@@ -456,8 +456,8 @@ void dlgGameFiles::ShowState()
         text = (m_stopped ? "Stopped: " : "") + wxString::FromUTF8(counts.Summary());
     if (m_state->GetLabel() != text)
         m_state->SetLabel(text);
-    // Under it, once the work is done, for each game found in more than one
-    // version the copy for demos and netgames.
+    // Under it, once the work is done, for each game found in two copies that
+    // differ the copy for demos and netgames.
     wxString copies;
     if (!working)
         for (const std::string& line : m_model->Copies().Lines(m_catalogue->Games()))
