@@ -176,7 +176,9 @@ dlgGameFiles::dlgGameFiles(wxWindow* parent, std::shared_ptr<const Catalogue> ca
     wxButton* searchAgain = new wxButton(panel, wxID_ANY, "Search &again");
     m_copy = new wxButton(panel, wxID_COPY, "&Copy");
     m_copyDetails = new wxButton(panel, wxID_ANY, "Copy &details");
-    wxButton* close = new wxButton(panel, wxID_CLOSE, "Close");
+    // No marked letter (Escape closes): as the system's own Close button it
+    // would take Alt+C, which is Copy's.
+    wxButton* close = new wxButton(panel, wxID_ANY, "Close");
     for (wxButton* button : {m_stopButton, addFolder, searchAgain})
         buttons->Add(button, 0, wxRIGHT, FromDIP(6));
     buttons->AddStretchSpacer();
@@ -732,9 +734,16 @@ void dlgGameFiles::OnCopyDetails(wxCommandEvent& WXUNUSED(event))
 
 // Ctrl+C copies the selected rows (all of them when none is selected), Ctrl+A
 // selects every row, Escape closes the window. The details keep their own
-// keys for their text.
+// keys for their text, and the window's dialogs theirs: their keys come up
+// here too.
 void dlgGameFiles::OnCharHook(wxKeyEvent& event)
 {
+    wxWindow* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!from || wxGetTopLevelParent(from) != this)
+    {
+        event.Skip();
+        return;
+    }
     // The table's keys reach it through a child window on some ports.
     const wxWindow* focus = FindFocus();
     const bool inTable = focus && (focus == m_table || focus->GetParent() == m_table);

@@ -429,10 +429,13 @@ void dlgMain::OnFileChosen(wxFileDirPickerEvent& event)
 
 // Alt with a button's marked letter (_Check, _Find games, _About) presses that button. GTK
 // does this by itself; Windows does it only for the children of a panel, and
-// these buttons sit on the frame.
+// these buttons sit on the frame. The hook also hears the keys of the windows
+// this one owns (the game-files window, its dialogs), since a key goes on up
+// from a top-level window to its parent: those are theirs.
 void dlgMain::OnCharHook(wxKeyEvent& event)
 {
-    if (event.GetModifiers() == wxMOD_ALT)
+    wxWindow* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (event.GetModifiers() == wxMOD_ALT && from && wxGetTopLevelParent(from) == this)
     {
         for (const char* name : {"wxID_BUFILECHECK", "wxID_BUFINDGAMES", "wxID_BUABOUT"})
         {

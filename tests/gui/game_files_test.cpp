@@ -31,6 +31,7 @@
 #include <wx/filepicker.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <unistd.h>
@@ -830,6 +831,37 @@ TEST_F(GameFiles, EnterOnARowChecksItInTheMainWindow)
     EXPECT_EQ(Ticked("wxID_CLVERSION"), std::vector<wxString>{"1.0"});
 
     wxTEST_DIALOG(Activate(window, ItemOf(window, "notvalid.wad")), ExpectDiagnosisBox());
+    EXPECT_TRUE(Ticked("wxID_CLGAMENAME").empty());
+}
+
+// Alt with a marked letter presses that button of the window the key is
+// pressed in: the game-files window's Copy and Search again, never the main
+// window's Check (whose empty field would say "File doesn't exist!") or
+// About, whose boxes would fail the test at once.
+TEST_F(GameFiles, EachWindowsKeysActInThatWindowOnly)
+{
+    HomeForGames();
+    WriteFile("home/.local/share/games/doom/installed.wad", kKnown);
+    dlgGameFiles* window = DropTheFolder();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->RowCount(), 5u);
+    Find<wxFilePickerCtrl>("wxID_FPWADFILE")->SetPath(wxString());
+    window->Raise();
+    window->Table()->SetFocus();
+    wxUIActionSimulator sim;
+    sim.MouseMove(window->Table()->GetScreenRect().GetLeftTop() + wxPoint(20, 40));
+    Yield();
+    ASSERT_TRUE(Clipboard::Put("before"));
+
+    ASSERT_TRUE(sim.Char('c', wxMOD_ALT));
+    WaitFor([] { return Clipboard::Get() != "before"; });
+    EXPECT_NE(Clipboard::Get().find("5 files: 1 known release, 1 add-on"), std::string::npos)
+        << Clipboard::Get();
+
+    ASSERT_TRUE(sim.Char('a', wxMOD_ALT));
+    WaitFor([&] { return window->RowCount() == 6; });
+    WaitUntilIdle(window);
+    EXPECT_EQ(Rows(window, {3, 5}).back(), "installed.wad | your games folder (~/.local/share/games/doom)");
     EXPECT_TRUE(Ticked("wxID_CLGAMENAME").empty());
 }
 
