@@ -5,7 +5,7 @@
 #include "digest.h"
 #include "dlg_places.h"
 #include "file_work.h"
-#include "folder_chooser.h"
+#include "choosers.h"
 #include "game_files_model.h"
 #include "native.h"
 #include "report.h"

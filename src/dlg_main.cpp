@@ -11,6 +11,7 @@
 #include "match.h"
 #include "md5.h"
 #include "native/accessible_name.h"
+#include "native/choosers.h"
 #include "native/sorted_fill.h"
 #include "near_miss_digests.h"
 #include "report.h"
@@ -32,9 +33,11 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
+#include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
+#include <functional>
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(dlgMain, wxFrame)
@@ -58,7 +61,11 @@ dlgMain::dlgMain(wxWindow* parent)
     if (m_fpWadFile && m_fpWadFile->GetTextCtrl())
         m_fpWadFile->GetTextCtrl()->Bind(wxEVT_TEXT, &dlgMain::OnPathTyped, this);
     if (m_fpWadFile && m_fpWadFile->GetPickerCtrl())
+    {
         m_fpWadFile->GetPickerCtrl()->Bind(wxEVT_FILEPICKER_CHANGED, &dlgMain::OnFileChosen, this);
+        // Bound after the button's own handler, so it runs instead (see OnBrowse).
+        m_fpWadFile->GetPickerCtrl()->Bind(wxEVT_BUTTON, &dlgMain::OnBrowse, this);
+    }
     Bind(wxEVT_CHAR_HOOK, &dlgMain::OnCharHook, this);
     AddFindGames();
     AddNoteLine();
@@ -125,6 +132,28 @@ size_t IndexInSizer(wxSizer& sizer, const wxWindow* window)
 void LogNotOpened(const wxString& path, const wxString& why)
 {
     wxLogError("can't open file '%s' (%s)", path, why);
+}
+
+// A property of an object in the main window's layout ("message" of the
+// picker), as written there; empty where it has none.
+wxString LayoutProperty(const wxString& object, const wxString& property)
+{
+    const std::function<const wxXmlNode*(const wxXmlNode*)> find = [&](const wxXmlNode* node)
+    {
+        for (const wxXmlNode* child = node ? node->GetChildren() : nullptr; child; child = child->GetNext())
+        {
+            if (child->GetName() == "object" && child->GetAttribute("name") == object)
+                return child;
+            if (const wxXmlNode* found = find(child))
+                return found;
+        }
+        return static_cast<const wxXmlNode*>(nullptr);
+    };
+    const wxXmlNode* found = find(wxXmlResource::Get()->GetResourceNode("dlgmain"));
+    for (const wxXmlNode* child = found ? found->GetChildren() : nullptr; child; child = child->GetNext())
+        if (child->GetName() == property)
+            return child->GetNodeContent();
+    return wxString();
 }
 
 } // namespace
@@ -412,6 +441,23 @@ void dlgMain::OnPathTyped(wxCommandEvent& WXUNUSED(event))
     m_fpWadFile->SetWindowStyleFlag(style & ~wxFLP_CHANGE_DIR);
     m_fpWadFile->UpdatePickerFromTextCtrl();
     m_fpWadFile->SetWindowStyleFlag(style);
+}
+
+// The picker's button opens the system's chooser as Add folder does, which
+// writes nothing and remembers nothing, rather than the toolkit's dialog,
+// which adds the file to the system's recently used files and keeps its own
+// settings. Asked with the picker's title and filter from the layout, on the
+// path in the field; the file chosen is reported as the picker reports it.
+void dlgMain::OnBrowse(wxCommandEvent& WXUNUSED(event))
+{
+    wxWindow* button = m_fpWadFile->GetPickerCtrl();
+    const wxString path = ChooseFile(this, LayoutProperty("wxID_FPWADFILE", "message"),
+                                     LayoutProperty("wxID_FPWADFILE", "wildcard"), m_fpWadFile->GetPath());
+    if (path.empty())
+        return;
+    m_fpWadFile->SetPath(path);
+    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, button, button->GetId(), path);
+    button->GetEventHandler()->ProcessEvent(chosen);
 }
 
 // A file chosen in the picker's dialog makes its folder the working

@@ -40,6 +40,7 @@ private:
     void OnCheck(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnPathTyped(wxCommandEvent& event);
+    void OnBrowse(wxCommandEvent& event);
     void OnFileChosen(wxFileDirPickerEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void ClearChecks(wxCheckListBox* list);

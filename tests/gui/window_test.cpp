@@ -1,13 +1,13 @@
 #include "assert_guard.h"
 #include "dlg_main.h"
 #include "expect_message_box.h"
+#include "gtk_dialogs.h"
 #include "interface_resources.h"
 #include "window_fixture.h"
 
 #include <wx/button.h>
 #include <wx/checklst.h>
 #include <wx/display.h>
-#include <wx/filedlg.h>
 #include <wx/filepicker.h>
 #include <wx/filesys.h>
 #include <wx/fs_mem.h>
@@ -20,6 +20,9 @@
 #include <gtest/gtest-spi.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -180,24 +183,82 @@ TEST_F(MainWindow, FilePickerOpensTheIwadDialog)
         EXPECT_TRUE(picker->HasFlag(flag)) << "missing picker style " << flag;
     ASSERT_NE(picker->GetTextCtrl(), nullptr);
 
-    // Its button opens the file dialog with the layout's title, filter and style.
-    struct ExpectIwadDialog : wxExpectModalBase<wxFileDialog, ExpectIwadDialog>
+    // Its button opens the system's chooser with the layout's title and
+    // filter (names match it in any case: a store installs DOOM2.WAD), on the
+    // path in the field or else in the working directory. Cancel changes
+    // nothing.
+    struct Seen
     {
-        int OnInvoked(wxFileDialog* dialog) const override
+        bool fileWanted = false;
+        int ticks = 0;
+        std::string title, filter, folder, file;
+        GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_SAVE;
+        std::vector<std::string> listed;
+    };
+    const auto look = +[](gpointer data) -> gboolean
+    {
+        GtkWidget* dialog = Shown(GTK_TYPE_FILE_CHOOSER_DIALOG);
+        if (!dialog)
+            return G_SOURCE_CONTINUE;
+        Seen& seen = *static_cast<Seen*>(data);
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+        // The chooser goes to its folder, and selects the file, once it has
+        // read the folder.
+        gchar* folder = gtk_file_chooser_get_current_folder(chooser);
+        gchar* file = gtk_file_chooser_get_filename(chooser);
+        const bool ready = folder && (file || !seen.fileWanted);
+        g_free(folder);
+        g_free(file);
+        if (!ready && ++seen.ticks < 250)
+            return G_SOURCE_CONTINUE;
+        seen.title = gtk_window_get_title(GTK_WINDOW(dialog));
+        seen.action = gtk_file_chooser_get_action(chooser);
+        GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
+        seen.filter = filter ? gtk_file_filter_get_name(filter) : "";
+        for (const char* name : {"doom2.wad", "DOOM2.WAD", "Doom.Wad", "doom2.wad.txt", "readme.txt"})
         {
-            EXPECT_EQ(dialog->GetMessage(), "Select IWAD File");
-            EXPECT_EQ(dialog->GetWildcard(), "*.wad");
-            for (long flag : {wxFD_OPEN, wxFD_FILE_MUST_EXIST, wxFD_CHANGE_DIR})
-                EXPECT_TRUE(dialog->HasFdFlag(flag)) << "missing dialog style " << flag;
-            return wxID_CANCEL;
+            GtkFileFilterInfo info{};
+            info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+            info.display_name = name;
+            if (filter && gtk_file_filter_filter(filter, &info))
+                seen.listed.push_back(name);
         }
+        for (auto [text, got] : {std::pair{&seen.folder, gtk_file_chooser_get_current_folder(chooser)},
+                                 std::pair{&seen.file, gtk_file_chooser_get_filename(chooser)}})
+        {
+            *text = got ? got : "";
+            g_free(got);
+        }
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        return G_SOURCE_REMOVE;
     };
     wxWindow* button = picker->GetPickerCtrl();
     ASSERT_NE(button, nullptr);
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    wxTEST_DIALOG(button->HandleWindowEvent(click), ExpectIwadDialog());
-    EXPECT_TRUE(picker->GetPath().empty());
+    ASSERT_TRUE(wxMkdir(Path("wads")));
+    WriteFile("wads/DOOM2.WAD", "x");
+    for (const wxString& path : {wxString(), Path("wads/DOOM2.WAD")})
+    {
+        SCOPED_TRACE(path.utf8_string());
+        picker->SetPath(path);
+        Seen seen;
+        seen.fileWanted = !path.empty();
+        const guint timer = g_timeout_add(20, look, &seen);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->HandleWindowEvent(click); // returns once the chooser has closed
+        if (seen.title.empty())
+            g_source_remove(timer);
+        EXPECT_EQ(seen.title, "Select IWAD File");
+        EXPECT_EQ(seen.action, GTK_FILE_CHOOSER_ACTION_OPEN);
+        EXPECT_EQ(seen.filter, "Files (*.wad)");
+        EXPECT_EQ(seen.listed, (std::vector<std::string>{"doom2.wad", "DOOM2.WAD", "Doom.Wad"}));
+        EXPECT_EQ(seen.folder, (path.empty() ? m_dir : Path("wads")).utf8_string());
+        if (!path.empty())
+        {
+            EXPECT_EQ(seen.file, path.utf8_string()) << "the file isn't selected";
+        }
+        EXPECT_EQ(picker->GetPath(), path);
+    }
 }
 
 TEST_F(MainWindow, AboutBox)
