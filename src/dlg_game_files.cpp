@@ -1,11 +1,11 @@
 #include "dlg_game_files.h"
 
 #include "accessible_name.h"
+#include "choosers.h"
 #include "diagnosis.h"
 #include "digest.h"
 #include "dlg_places.h"
 #include "file_work.h"
-#include "choosers.h"
 #include "game_files_model.h"
 #include "native.h"
 #include "report.h"
@@ -162,9 +162,10 @@ dlgGameFiles::dlgGameFiles(wxWindow* parent, std::shared_ptr<const Catalogue> ca
                               columnFlags);
     top->Add(m_table, 1, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(8));
 
-    // Tall enough for a whole diagnosis and where the file was found.
-    m_details = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                               wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+    // Tall enough for a whole diagnosis and where the file was found; a long
+    // note wraps to the pane, and scrolls where it is longer still.
+    m_details =
+        new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY);
     m_details->SetMinSize(wxSize(-1, m_details->GetCharHeight() * 19 / 2 + FromDIP(12)));
     top->Add(m_details, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, FromDIP(8));
     SetAccessibleName(m_table, "Game files");

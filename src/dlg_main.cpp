@@ -203,22 +203,64 @@ void dlgMain::AddNoteLine()
     m_stNote->Hide();
 }
 
+// The note in at most kNoteLines lines of the width, cut at a word with "…"
+// where it needs more; a line that no word break brings within the width
+// (a long file name) is cut too.
+wxString dlgMain::FitNote(const wxString& text, int width)
+{
+    m_stNote->SetLabelText(text);
+    m_stNote->Wrap(width);
+    const wxArrayString wrapped = wxSplit(m_stNote->GetLabelText(), '\n', '\0');
+    wxArrayString lines;
+    const wxString more = L"\u2026";
+    for (size_t i = 0; i < wrapped.size() && i < kNoteLines; ++i)
+    {
+        wxString line = wrapped[i];
+        const bool cut = i + 1 == kNoteLines && wrapped.size() > kNoteLines;
+        if (!cut && m_stNote->GetTextExtent(line).GetWidth() <= width)
+        {
+            lines.push_back(line);
+            continue;
+        }
+        // Words off its end, or letters from a word longer than the width.
+        while (!line.empty() && m_stNote->GetTextExtent(line + more).GetWidth() > width)
+        {
+            const size_t space = line.find_last_of(' ');
+            line.erase(space != wxString::npos && space > 0 ? space : line.size() - 1);
+        }
+        lines.push_back(line + more);
+    }
+    return wxJoin(lines, '\n', '\0');
+}
+
 void dlgMain::ShowNote(const wxString& text)
 {
     if (!m_stNote || (text.empty() && !m_stNote->IsShown()))
         return;
-    m_stNote->SetLabelText(text);
-    if (!text.empty())
-        m_stNote->Wrap(
-            std::max(m_stNote->GetParent()->GetClientSize().GetWidth() - FromDIP(20), FromDIP(200)));
-    m_stNote->Show(!text.empty());
-    // Taller where the line needs it, rather than squeezing the links below
-    // the lists out of sight; never smaller than the player made it.
-    const wxSize fitting = GetSizer()->ComputeFittingWindowSize(this);
-    SetMinSize(wxDefaultSize);
-    const int height = std::min(fitting.GetHeight(), wxGetClientDisplayRect().GetHeight());
-    if (height > GetSize().GetHeight())
-        SetSize(wxSize(GetSize().GetWidth(), height));
+    if (!m_stNote->IsShown())
+        m_sizeWithoutNote = GetSize();
+    if (text.empty())
+    {
+        m_stNote->Hide();
+        m_stNote->UnsetToolTip();
+        SetSize(m_sizeWithoutNote);
+        Layout();
+        return;
+    }
+    // A cut note is whole in its tooltip, and for a screen reader.
+    const wxString shown = FitNote(
+        text, std::max(m_stNote->GetParent()->GetClientSize().GetWidth() - FromDIP(20), FromDIP(200)));
+    m_stNote->SetLabelText(shown);
+    if (shown != text)
+        m_stNote->SetToolTip(text);
+    else
+        m_stNote->UnsetToolTip();
+    SetAccessibleName(m_stNote, text);
+    m_stNote->Show();
+    // Taller by the note's lines, rather than squeezing the links below the
+    // lists out of sight.
+    const int height = m_sizeWithoutNote.GetHeight() + m_stNote->GetBestSize().GetHeight() + FromDIP(5);
+    SetSize(wxSize(m_sizeWithoutNote.GetWidth(), std::min(height, wxGetClientDisplayRect().GetHeight())));
     Layout();
 }
 

@@ -31,9 +31,11 @@
 #include <wx/filepicker.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -664,6 +666,77 @@ TEST_F(GameFilesNotes, MainWindowShowsTheNoteUnderTheListsWithoutABox)
     check("wads/19.wad");
     EXPECT_TRUE(note->IsShown());
     EXPECT_EQ(note->GetLabelText(), "Doom II 1.9: The one servers expect.");
+}
+
+// The selected file's details wrap to their pane and scroll when long: a
+// note as long as the longest bundled one (176 characters) is read whole,
+// nothing past the pane's right edge, and a longer text scrolls.
+class GameFilesDetails : public GameFiles
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        WriteHashes("[Main]\nnumsections=1\nsection0=Doom II\n[Doom II]\nnum=2\n"
+                    "ver0=1.666\nhash0=" +
+                    Md5Of(kKnown) + "\nrole0=outdated\nnote0=" + Words(176) +
+                    "\nver1=1.7\nhash1=" + Md5Of(kAddOn) + "\nrole1=outdated\nnote1=" + Words(3000) + "\n");
+        ASSERT_TRUE(wxMkdir(Path("wads")));
+        WriteFile("wads/1666.wad", kKnown);
+        WriteFile("wads/17.wad", kAddOn);
+        Open();
+        ASSERT_TRUE(m_frame);
+    }
+
+    static std::string Words(size_t length)
+    {
+        std::string words;
+        for (int word = 0; words.size() < length; ++word)
+            words += (words.empty() ? "" : " ") + std::string("note") + std::to_string(word);
+        return words.substr(0, length);
+    }
+
+    static GtkTextView* DetailsView(dlgGameFiles* window)
+    {
+        for (wxWindow* child : window->GetChildren().front()->GetChildren())
+            if (auto* text = dynamic_cast<wxTextCtrl*>(child); text && text->IsMultiLine())
+                return GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(text->GetHandle())));
+        return nullptr;
+    }
+};
+
+TEST_F(GameFilesDetails, WrapAndScroll)
+{
+    Drop(One(Path("wads")));
+    dlgGameFiles* window = Window();
+    ASSERT_NE(window, nullptr);
+    WaitUntilIdle(window);
+    GtkTextView* view = DetailsView(window);
+    ASSERT_NE(view, nullptr);
+    GtkScrollable* scrolled = GTK_SCROLLABLE(view);
+    const auto fits = [](GtkAdjustment* adjustment)
+    { return gtk_adjustment_get_upper(adjustment) <= gtk_adjustment_get_page_size(adjustment) + 1; };
+
+    Select(window, {ItemOf(window, "1666.wad")});
+    ASSERT_NE(window->DetailsText().Find("Note: " + Words(176) + "\n"), wxNOT_FOUND) << window->DetailsText();
+    EXPECT_NE(gtk_text_view_get_wrap_mode(view), GTK_WRAP_NONE);
+    // Laid out at idle time; once its lines are, none is past the edge.
+    WaitFor(
+        [&]
+        {
+            return gtk_text_view_get_wrap_mode(view) != GTK_WRAP_NONE &&
+                   fits(gtk_scrollable_get_hadjustment(scrolled)) &&
+                   gtk_adjustment_get_upper(gtk_scrollable_get_vadjustment(scrolled)) > 0;
+        });
+    EXPECT_TRUE(fits(gtk_scrollable_get_hadjustment(scrolled)));
+
+    Select(window, {ItemOf(window, "17.wad")});
+    WaitFor([&] { return !fits(gtk_scrollable_get_vadjustment(scrolled)); });
+    GtkWidget* bar =
+        gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(gtk_widget_get_parent(GTK_WIDGET(view))));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(gtk_widget_get_visible(bar)) << "no scroll bar for the long details";
+    EXPECT_TRUE(fits(gtk_scrollable_get_hadjustment(scrolled)));
 }
 
 // A known release under a name engines take for another game: still that

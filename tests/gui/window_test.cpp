@@ -261,6 +261,81 @@ TEST_F(MainWindow, FilePickerOpensTheIwadDialog)
     }
 }
 
+// The line under the lists wraps to the window's width in a few lines at
+// most: a note of 3,100 characters is cut with "…" at the third and given
+// whole in its tooltip, drawn over nothing, and the window, grown by those
+// lines, is its own size again once a check has no note.
+TEST_F(MainWindow, ALongNoteKeepsTheLayout)
+{
+    wxString note;
+    for (int word = 0; note.size() < 3100; ++word)
+        note += wxString::Format("word%d ", word);
+    note.Trim();
+    // The digests of "a" and "b".
+    WriteHashes("[Main]\nnumsections=1\nsection0=Doom II\n[Doom II]\nnum=3\n"
+                "ver0=1.666\nhash0=0cc175b9c0f1b6a831c399e269772661\nrole0=outdated\nnote0=" +
+                note.utf8_string() +
+                "\nver1=1.9\nhash1=92eb5ffee6ae2fec3ad71c777531578f\n"
+                "ver2=1.8\nhash2=4a8a08f09d37b73795649038408b5f33\nrole2=outdated\nnote2=Patch it.\n");
+    WriteFile("long.wad", "a");
+    WriteFile("none.wad", "b");
+    WriteFile("short.wad", "c");
+    dlgMain* frame = Open();
+    wxStaticText* line = Find<wxStaticText>("wxID_STNOTE");
+    wxFilePickerCtrl* picker = Find<wxFilePickerCtrl>("wxID_FPWADFILE");
+    ASSERT_TRUE(line && picker);
+    const auto check = [&](const char* file)
+    {
+        picker->SetPath(Path(file));
+        Click("wxID_BUFILECHECK");
+        Yield();
+    };
+    const wxSize before = frame->GetSize();
+    const int lineHeight = line->GetCharHeight();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        check("long.wad");
+        ASSERT_TRUE(line->IsShown());
+        const wxString shown = line->GetLabelText();
+        EXPECT_LE(wxSplit(shown, '\n', '\0').size(), 3u) << shown;
+        EXPECT_TRUE(shown.EndsWith(L"\u2026")) << shown;
+        EXPECT_TRUE(shown.StartsWith("Doom II 1.666: word0 word1 ")) << shown;
+        EXPECT_EQ(line->GetToolTipText(), "Doom II 1.666: " + note);
+        EXPECT_EQ(frame->GetSize().GetWidth(), before.GetWidth());
+        EXPECT_GT(frame->GetSize().GetHeight(), before.GetHeight());
+        EXPECT_LE(frame->GetSize().GetHeight(), before.GetHeight() + 4 * lineHeight);
+        // The line sits below the lists and above the rest, all in the window.
+        const wxRect rect = line->GetScreenRect();
+        EXPECT_LE(rect.GetBottom() - rect.GetTop(), 4 * lineHeight);
+        for (const char* name :
+             {"m_splitter1", "m_staticText3", "m_hyperlink1", "m_hyperlink2", "wxID_BUABOUT"})
+        {
+            wxWindow* other = FindByName(name);
+            ASSERT_NE(other, nullptr) << name;
+            EXPECT_FALSE(rect.Intersects(other->GetScreenRect())) << name << " is under the note";
+            EXPECT_LE(other->GetScreenRect().GetBottom(),
+                      frame->ClientToScreen(wxPoint(0, frame->GetClientSize().GetHeight())).y)
+                << name << " is out of the window";
+        }
+
+        // A short note: one line, whole, without a tooltip; the window only
+        // as tall as it needs.
+        check("short.wad");
+        ASSERT_TRUE(line->IsShown());
+        EXPECT_EQ(line->GetLabelText(), "Doom II 1.8: Patch it.");
+        EXPECT_EQ(line->GetToolTipText(), "");
+        EXPECT_EQ(frame->GetSize().GetWidth(), before.GetWidth());
+        EXPECT_LE(frame->GetSize().GetHeight(), before.GetHeight() + 2 * lineHeight);
+
+        check("none.wad");
+        EXPECT_FALSE(line->IsShown());
+        EXPECT_EQ(frame->GetSize(), before) << "the window kept the note's room";
+    }
+    EXPECT_TRUE(m_log->Errors().empty());
+}
+
 TEST_F(MainWindow, AboutBox)
 {
     WriteHashes();
