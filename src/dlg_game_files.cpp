@@ -170,6 +170,10 @@ dlgGameFiles::dlgGameFiles(wxWindow* parent, std::shared_ptr<const Catalogue> ca
     top->Add(m_details, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, FromDIP(8));
     SetAccessibleName(m_table, "Game files");
     SetAccessibleName(m_details, "Details of the selected file");
+    SetAccessibleName(m_gauge, "Progress");
+    // Lines that say something of their own, not labels of what follows them.
+    LinkLabel(m_state, nullptr);
+    LinkLabel(m_copies, nullptr);
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_stopButton = new wxButton(panel, wxID_STOP, "&Stop");
@@ -488,12 +492,18 @@ void dlgGameFiles::ShowState()
 
 void dlgGameFiles::UpdateButtons()
 {
+    wxWindow* focus = FindFocus();
     m_stopButton->Enable(IsWorking() && !m_stopped);
     const std::vector<size_t> selected = SelectedRows();
     m_copy->Enable(m_model->GetCount() > 0);
     const bool one = selected.size() == 1;
     const Verdict verdict = one ? m_model->Rows()[selected.front()].result.id.verdict : Verdict::Known;
     m_copyDetails->Enable(one && verdict != Verdict::Unreadable);
+    // A button the keyboard was on, now off (Stop pressed, or the work
+    // done): the keyboard goes on in the table rather than nowhere.
+    for (wxButton* button : {m_stopButton, m_copy, m_copyDetails})
+        if (focus == button && !button->IsEnabled())
+            m_table->SetFocus();
 }
 
 // The rows selected, in the order shown.
@@ -658,8 +668,11 @@ void dlgGameFiles::OnSearchAgain(wxCommandEvent& WXUNUSED(event))
 
 void dlgGameFiles::OnPlaces(wxCommandEvent& WXUNUSED(event))
 {
-    dlgPlaces places(this, m_placesLooked, m_placesMissing);
-    places.ShowModal();
+    {
+        dlgPlaces places(this, m_placesLooked, m_placesMissing);
+        places.ShowModal();
+    }
+    m_places->SetFocus(); // where the keyboard was before
 }
 
 void dlgGameFiles::CopyRows()

@@ -111,7 +111,26 @@ void dlgMain::NameForScreenReaders()
     for (wxWindow* list : {static_cast<wxWindow*>(m_clGameName), static_cast<wxWindow*>(m_clVersion)})
         if (list)
             if (auto* title = dynamic_cast<wxStaticText*>(list->GetPrevSibling()))
+            {
                 SetAccessibleName(list, title->GetLabelText());
+                LinkLabel(title, list);
+            }
+    LinkBoxTitles();
+}
+
+// Each box's title names its own box, rather than the control the toolkit
+// finds after it (the next box; the game-files window, made later).
+void dlgMain::LinkBoxTitles()
+{
+    const std::function<void(wxWindow*)> link = [&](wxWindow* window)
+    {
+        if (wxDynamicCast(window, wxStaticBox))
+            LinkLabel(window, nullptr);
+        for (wxWindow* child : window->GetChildren())
+            if (!child->IsTopLevel())
+                link(child);
+    };
+    link(this);
 }
 
 namespace
@@ -372,6 +391,7 @@ void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
     }
 
     bool matched = false;
+    int firstGame = wxNOT_FOUND;
     wxString notes;
     const std::vector<DigestMatch> matches = FindMatches(m_games, digest);
     for (const DigestMatch& match : matches)
@@ -383,6 +403,8 @@ void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
             m_clGameName->Check(name, true);
             m_clVersion->Check(version, true);
             matched = true;
+            if (firstGame == wxNOT_FOUND || name < firstGame)
+                firstGame = name;
             if (!match.note.empty())
                 notes += (notes.empty() ? "" : "\n") + ShownText(DescribeMatch(match) + ": " + match.note);
         }
@@ -401,6 +423,8 @@ void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
         if (id.engines.ForAKnownRelease())
             notes += (notes.empty() ? "" : "\n") + ShownText(id.engines.line);
         ShowNote(notes);
+        // The keyboard goes on from the game found, which is read out with its tick.
+        FocusRow(m_clGameName, firstGame);
     }
 }
 

@@ -37,6 +37,7 @@ private:
     void ShowNote(const wxString& text);
     wxString FitNote(const wxString& text, int width);
     void NameForScreenReaders();
+    void LinkBoxTitles();
     void OnFindGames(wxCommandEvent& event);
     void OnCheck(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);

@@ -1091,11 +1091,19 @@ TEST_F(GameFiles, StopKeepsTheFinishedRows)
     EXPECT_TRUE(window->IsWorking());
     wxButton* stop = dynamic_cast<wxButton*>(window->FindWindow(wxID_STOP));
     ASSERT_NE(stop, nullptr);
+    window->Raise();
+    stop->SetFocus();
+    Yield();
+    ASSERT_EQ(wxWindow::FindFocus(), stop);
     {
         wxCommandEvent click(wxEVT_BUTTON, wxID_STOP);
         click.SetEventObject(stop);
         stop->HandleWindowEvent(click);
     }
+    // Stop is off: the keyboard goes on in the table, not nowhere.
+    EXPECT_FALSE(stop->IsEnabled());
+    const wxWindow* focus = wxWindow::FindFocus();
+    EXPECT_TRUE(focus && (focus == window->Table() || focus->GetParent() == window->Table()));
     WaitUntilIdle(window);
     const std::vector<std::string> rows = Rows(window, {3});
     EXPECT_EQ(rows.size(), 24u);
