@@ -303,6 +303,9 @@ TEST_F(MainWindow, ALongNoteKeepsTheLayout)
         EXPECT_TRUE(shown.EndsWith(L"\u2026")) << shown;
         EXPECT_TRUE(shown.StartsWith("Doom II 1.666: word0 word1 ")) << shown;
         EXPECT_EQ(line->GetToolTipText(), "Doom II 1.666: " + note);
+        EXPECT_EQ(atk_object_get_name(gtk_widget_get_accessible(line->GetHandle())),
+                  ("Doom II 1.666: " + note).utf8_string())
+            << "a screen reader isn't given the whole note";
         EXPECT_EQ(frame->GetSize().GetWidth(), before.GetWidth());
         EXPECT_GT(frame->GetSize().GetHeight(), before.GetHeight());
         EXPECT_LE(frame->GetSize().GetHeight(), before.GetHeight() + 4 * lineHeight);
