@@ -527,8 +527,7 @@ void dlgMain::OnBrowse(wxCommandEvent& WXUNUSED(event))
 }
 
 // A file chosen in the picker's dialog makes its folder the working
-// directory. GTK's dialog does that itself; Windows' newer file dialog (and
-// Wine's) leaves it to the program.
+// directory: the system's chooser leaves that to the program.
 void dlgMain::OnFileChosen(wxFileDirPickerEvent& event)
 {
     event.Skip(); // the picker then shows the path in its field

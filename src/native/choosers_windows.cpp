@@ -3,6 +3,7 @@
 #include <wx/arrstr.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -28,9 +29,13 @@ const GUID kChooser = {0x57e91672, 0xda1e, 0x48df, {0x9e, 0x98, 0x78, 0xe6, 0xe8
 IFileOpenDialog* NewChooser(FILEOPENDIALOGOPTIONS more, const wxString& title)
 {
     IFileOpenDialog* dialog = nullptr;
-    if (FAILED(CoCreateInstance(__uuidof(FileOpenDialog), nullptr, CLSCTX_INPROC_SERVER,
-                                __uuidof(IFileOpenDialog), reinterpret_cast<void**>(&dialog))))
+    const HRESULT made = CoCreateInstance(__uuidof(FileOpenDialog), nullptr, CLSCTX_INPROC_SERVER,
+                                          __uuidof(IFileOpenDialog), reinterpret_cast<void**>(&dialog));
+    if (FAILED(made))
+    {
+        wxLogError("The system's file chooser can't be opened (%s).", wxSysErrorMsgStr(made));
         return nullptr;
+    }
     FILEOPENDIALOGOPTIONS options = 0;
     dialog->GetOptions(&options);
     dialog->SetOptions(options | more | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST |
