@@ -278,6 +278,7 @@ protected:
             Yield();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        g_settings_sync(); // until dconf's service has written what it was sent
         EXPECT_EQ(Files(home), before);
     }
 };
