@@ -14,6 +14,7 @@
 #include "digest.h"
 #include "dlg_game_files.h"
 #include "dlg_main.h"
+#include "gtk_dialog_watch.h"
 #include "gtk_dialogs.h"
 #include "memory_source.h"
 #include "wad_builder.h"
@@ -244,6 +245,7 @@ private:
         }
     }
 
+    GtkDialogWatch::Expected m_driving;
     wxString m_missing, m_folder;
     Step m_step = kTypeMissing;
     const std::chrono::steady_clock::time_point m_deadline =

@@ -1,6 +1,7 @@
 #include "assert_guard.h"
 #include "dlg_main.h"
 #include "expect_message_box.h"
+#include "gtk_dialog_watch.h"
 #include "gtk_dialogs.h"
 #include "interface_resources.h"
 #include "window_fixture.h"
@@ -240,6 +241,7 @@ TEST_F(MainWindow, FilePickerOpensTheIwadDialog)
     {
         SCOPED_TRACE(path.utf8_string());
         picker->SetPath(path);
+        GtkDialogWatch::Expected driven;
         Seen seen;
         seen.fileWanted = !path.empty();
         const guint timer = g_timeout_add(20, look, &seen);
@@ -384,6 +386,21 @@ TEST_F(MainWindow, UnexpectedDialogFailsTheTestWithoutWaiting)
             g_frameForHarnessTest->HandleWindowEvent(click);
         },
         "unexpected dialog: About Corvane");
+}
+
+TEST_F(MainWindow, UnexpectedChooserFailsTheTestWithoutWaiting)
+{
+    WriteHashes();
+    g_frameForHarnessTest = Open();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            wxWindow* button =
+                XRCCTRL(*g_frameForHarnessTest, "wxID_FPWADFILE", wxFilePickerCtrl)->GetPickerCtrl();
+            wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+            click.SetEventObject(button);
+            button->HandleWindowEvent(click); // returns once the chooser is cancelled
+        },
+        "unexpected dialog: Select IWAD File");
 }
 
 TEST_F(MainWindow, AssertionFailsTheTest)
