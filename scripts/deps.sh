@@ -17,7 +17,7 @@ test_packages=(
   desktop-file-utils appstream dpkg-dev file lintian
   libssl-dev locales groff-base unicode-data time
   clang libclang-rt-dev ccache
-  dbus at-spi2-core python3-pyatspi
+  dbus at-spi2-core python3-pyatspi dconf-service dconf-gsettings-backend
 )
 
 windows_packages=(

@@ -1,11 +1,11 @@
 #include "dlg_game_files.h"
 
 #include "accessible_name.h"
+#include "choosers.h"
 #include "diagnosis.h"
 #include "digest.h"
 #include "dlg_places.h"
 #include "file_work.h"
-#include "folder_chooser.h"
 #include "game_files_model.h"
 #include "native.h"
 #include "report.h"
@@ -162,13 +162,18 @@ dlgGameFiles::dlgGameFiles(wxWindow* parent, std::shared_ptr<const Catalogue> ca
                               columnFlags);
     top->Add(m_table, 1, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(8));
 
-    // Tall enough for a whole diagnosis and where the file was found.
-    m_details = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                               wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+    // Tall enough for a whole diagnosis and where the file was found; a long
+    // note wraps to the pane, and scrolls where it is longer still.
+    m_details =
+        new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY);
     m_details->SetMinSize(wxSize(-1, m_details->GetCharHeight() * 19 / 2 + FromDIP(12)));
     top->Add(m_details, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, FromDIP(8));
     SetAccessibleName(m_table, "Game files");
     SetAccessibleName(m_details, "Details of the selected file");
+    SetAccessibleName(m_gauge, "Progress");
+    // Lines that say something of their own, not labels of what follows them.
+    LinkLabel(m_state, nullptr);
+    LinkLabel(m_copies, nullptr);
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_stopButton = new wxButton(panel, wxID_STOP, "&Stop");
@@ -176,7 +181,9 @@ dlgGameFiles::dlgGameFiles(wxWindow* parent, std::shared_ptr<const Catalogue> ca
     wxButton* searchAgain = new wxButton(panel, wxID_ANY, "Search &again");
     m_copy = new wxButton(panel, wxID_COPY, "&Copy");
     m_copyDetails = new wxButton(panel, wxID_ANY, "Copy &details");
-    wxButton* close = new wxButton(panel, wxID_CLOSE, "Close");
+    // No marked letter (Escape closes): as the system's own Close button it
+    // would take Alt+C, which is Copy's.
+    wxButton* close = new wxButton(panel, wxID_ANY, "Close");
     for (wxButton* button : {m_stopButton, addFolder, searchAgain})
         buttons->Add(button, 0, wxRIGHT, FromDIP(6));
     buttons->AddStretchSpacer();
@@ -456,8 +463,8 @@ void dlgGameFiles::ShowState()
         text = (m_stopped ? "Stopped: " : "") + wxString::FromUTF8(counts.Summary());
     if (m_state->GetLabel() != text)
         m_state->SetLabel(text);
-    // Under it, once the work is done, for each game found in more than one
-    // version the copy for demos and netgames.
+    // Under it, once the work is done, for each game found in two copies that
+    // differ the copy for demos and netgames.
     wxString copies;
     if (!working)
         for (const std::string& line : m_model->Copies().Lines(m_catalogue->Games()))
@@ -485,12 +492,18 @@ void dlgGameFiles::ShowState()
 
 void dlgGameFiles::UpdateButtons()
 {
+    wxWindow* focus = FindFocus();
     m_stopButton->Enable(IsWorking() && !m_stopped);
     const std::vector<size_t> selected = SelectedRows();
     m_copy->Enable(m_model->GetCount() > 0);
     const bool one = selected.size() == 1;
     const Verdict verdict = one ? m_model->Rows()[selected.front()].result.id.verdict : Verdict::Known;
     m_copyDetails->Enable(one && verdict != Verdict::Unreadable);
+    // A button the keyboard was on, now off (Stop pressed, or the work
+    // done): the keyboard goes on in the table rather than nowhere.
+    for (wxButton* button : {m_stopButton, m_copy, m_copyDetails})
+        if (focus == button && !button->IsEnabled())
+            m_table->SetFocus();
 }
 
 // The rows selected, in the order shown.
@@ -655,8 +668,11 @@ void dlgGameFiles::OnSearchAgain(wxCommandEvent& WXUNUSED(event))
 
 void dlgGameFiles::OnPlaces(wxCommandEvent& WXUNUSED(event))
 {
-    dlgPlaces places(this, m_placesLooked, m_placesMissing);
-    places.ShowModal();
+    {
+        dlgPlaces places(this, m_placesLooked, m_placesMissing);
+        places.ShowModal();
+    }
+    m_places->SetFocus(); // where the keyboard was before
 }
 
 void dlgGameFiles::CopyRows()
@@ -732,9 +748,16 @@ void dlgGameFiles::OnCopyDetails(wxCommandEvent& WXUNUSED(event))
 
 // Ctrl+C copies the selected rows (all of them when none is selected), Ctrl+A
 // selects every row, Escape closes the window. The details keep their own
-// keys for their text.
+// keys for their text, and the window's dialogs theirs: their keys come up
+// here too.
 void dlgGameFiles::OnCharHook(wxKeyEvent& event)
 {
+    wxWindow* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!from || wxGetTopLevelParent(from) != this)
+    {
+        event.Skip();
+        return;
+    }
     // The table's keys reach it through a child window on some ports.
     const wxWindow* focus = FindFocus();
     const bool inTable = focus && (focus == m_table || focus->GetParent() == m_table);

@@ -51,8 +51,8 @@ public:
     unsigned RowCount() const;
     wxString CellText(unsigned row, int column) const; // row as shown
     wxString StateText() const;
-    // The copy for demos and netgames of each game found in more than one
-    // version, a line each; empty when there is none to name.
+    // The copy for demos and netgames of each game found in two copies that
+    // differ, a line each; empty when there is none to name.
     wxString CopiesText() const;
     wxString DetailsText() const;
     void CopyRows();

@@ -11,6 +11,7 @@
 #include "match.h"
 #include "md5.h"
 #include "native/accessible_name.h"
+#include "native/choosers.h"
 #include "native/sorted_fill.h"
 #include "near_miss_digests.h"
 #include "report.h"
@@ -32,9 +33,11 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
+#include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
+#include <functional>
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(dlgMain, wxFrame)
@@ -58,7 +61,11 @@ dlgMain::dlgMain(wxWindow* parent)
     if (m_fpWadFile && m_fpWadFile->GetTextCtrl())
         m_fpWadFile->GetTextCtrl()->Bind(wxEVT_TEXT, &dlgMain::OnPathTyped, this);
     if (m_fpWadFile && m_fpWadFile->GetPickerCtrl())
+    {
         m_fpWadFile->GetPickerCtrl()->Bind(wxEVT_FILEPICKER_CHANGED, &dlgMain::OnFileChosen, this);
+        // Bound after the button's own handler, so it runs instead (see OnBrowse).
+        m_fpWadFile->GetPickerCtrl()->Bind(wxEVT_BUTTON, &dlgMain::OnBrowse, this);
+    }
     Bind(wxEVT_CHAR_HOOK, &dlgMain::OnCharHook, this);
     AddFindGames();
     AddNoteLine();
@@ -104,7 +111,26 @@ void dlgMain::NameForScreenReaders()
     for (wxWindow* list : {static_cast<wxWindow*>(m_clGameName), static_cast<wxWindow*>(m_clVersion)})
         if (list)
             if (auto* title = dynamic_cast<wxStaticText*>(list->GetPrevSibling()))
+            {
                 SetAccessibleName(list, title->GetLabelText());
+                LinkLabel(title, list);
+            }
+    LinkBoxTitles();
+}
+
+// Each box's title names its own box, rather than the control the toolkit
+// finds after it (the next box; the game-files window, made later).
+void dlgMain::LinkBoxTitles()
+{
+    const std::function<void(wxWindow*)> link = [&](wxWindow* window)
+    {
+        if (wxDynamicCast(window, wxStaticBox))
+            LinkLabel(window, nullptr);
+        for (wxWindow* child : window->GetChildren())
+            if (!child->IsTopLevel())
+                link(child);
+    };
+    link(this);
 }
 
 namespace
@@ -125,6 +151,28 @@ size_t IndexInSizer(wxSizer& sizer, const wxWindow* window)
 void LogNotOpened(const wxString& path, const wxString& why)
 {
     wxLogError("can't open file '%s' (%s)", path, why);
+}
+
+// A property of an object in the main window's layout ("message" of the
+// picker), as written there; empty where it has none.
+wxString LayoutProperty(const wxString& object, const wxString& property)
+{
+    const std::function<const wxXmlNode*(const wxXmlNode*)> find = [&](const wxXmlNode* node)
+    {
+        for (const wxXmlNode* child = node ? node->GetChildren() : nullptr; child; child = child->GetNext())
+        {
+            if (child->GetName() == "object" && child->GetAttribute("name") == object)
+                return child;
+            if (const wxXmlNode* found = find(child))
+                return found;
+        }
+        return static_cast<const wxXmlNode*>(nullptr);
+    };
+    const wxXmlNode* found = find(wxXmlResource::Get()->GetResourceNode("dlgmain"));
+    for (const wxXmlNode* child = found ? found->GetChildren() : nullptr; child; child = child->GetNext())
+        if (child->GetName() == property)
+            return child->GetNodeContent();
+    return wxString();
 }
 
 } // namespace
@@ -174,22 +222,64 @@ void dlgMain::AddNoteLine()
     m_stNote->Hide();
 }
 
+// The note in at most kNoteLines lines of the width, cut at a word with "…"
+// where it needs more; a line that no word break brings within the width
+// (a long file name) is cut too.
+wxString dlgMain::FitNote(const wxString& text, int width)
+{
+    m_stNote->SetLabelText(text);
+    m_stNote->Wrap(width);
+    const wxArrayString wrapped = wxSplit(m_stNote->GetLabelText(), '\n', '\0');
+    wxArrayString lines;
+    const wxString more = L"\u2026";
+    for (size_t i = 0; i < wrapped.size() && i < kNoteLines; ++i)
+    {
+        wxString line = wrapped[i];
+        const bool cut = i + 1 == kNoteLines && wrapped.size() > kNoteLines;
+        if (!cut && m_stNote->GetTextExtent(line).GetWidth() <= width)
+        {
+            lines.push_back(line);
+            continue;
+        }
+        // Words off its end, or letters from a word longer than the width.
+        while (!line.empty() && m_stNote->GetTextExtent(line + more).GetWidth() > width)
+        {
+            const size_t space = line.find_last_of(' ');
+            line.erase(space != wxString::npos && space > 0 ? space : line.size() - 1);
+        }
+        lines.push_back(line + more);
+    }
+    return wxJoin(lines, '\n', '\0');
+}
+
 void dlgMain::ShowNote(const wxString& text)
 {
     if (!m_stNote || (text.empty() && !m_stNote->IsShown()))
         return;
-    m_stNote->SetLabelText(text);
-    if (!text.empty())
-        m_stNote->Wrap(
-            std::max(m_stNote->GetParent()->GetClientSize().GetWidth() - FromDIP(20), FromDIP(200)));
-    m_stNote->Show(!text.empty());
-    // Taller where the line needs it, rather than squeezing the links below
-    // the lists out of sight; never smaller than the player made it.
-    const wxSize fitting = GetSizer()->ComputeFittingWindowSize(this);
-    SetMinSize(wxDefaultSize);
-    const int height = std::min(fitting.GetHeight(), wxGetClientDisplayRect().GetHeight());
-    if (height > GetSize().GetHeight())
-        SetSize(wxSize(GetSize().GetWidth(), height));
+    if (!m_stNote->IsShown())
+        m_sizeWithoutNote = GetSize();
+    if (text.empty())
+    {
+        m_stNote->Hide();
+        m_stNote->UnsetToolTip();
+        SetSize(m_sizeWithoutNote);
+        Layout();
+        return;
+    }
+    // A cut note is whole in its tooltip, and for a screen reader.
+    const wxString shown = FitNote(
+        text, std::max(m_stNote->GetParent()->GetClientSize().GetWidth() - FromDIP(20), FromDIP(200)));
+    m_stNote->SetLabelText(shown);
+    if (shown != text)
+        m_stNote->SetToolTip(text);
+    else
+        m_stNote->UnsetToolTip();
+    SetAccessibleName(m_stNote, text);
+    m_stNote->Show();
+    // Taller by the note's lines, rather than squeezing the links below the
+    // lists out of sight.
+    const int height = m_sizeWithoutNote.GetHeight() + m_stNote->GetBestSize().GetHeight() + FromDIP(5);
+    SetSize(wxSize(m_sizeWithoutNote.GetWidth(), std::min(height, wxGetClientDisplayRect().GetHeight())));
     Layout();
 }
 
@@ -301,6 +391,7 @@ void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
     }
 
     bool matched = false;
+    int firstGame = wxNOT_FOUND;
     wxString notes;
     const std::vector<DigestMatch> matches = FindMatches(m_games, digest);
     for (const DigestMatch& match : matches)
@@ -312,6 +403,8 @@ void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
             m_clGameName->Check(name, true);
             m_clVersion->Check(version, true);
             matched = true;
+            if (firstGame == wxNOT_FOUND || name < firstGame)
+                firstGame = name;
             if (!match.note.empty())
                 notes += (notes.empty() ? "" : "\n") + ShownText(DescribeMatch(match) + ": " + match.note);
         }
@@ -330,6 +423,8 @@ void dlgMain::OnCheck(wxCommandEvent& WXUNUSED(event))
         if (id.engines.ForAKnownRelease())
             notes += (notes.empty() ? "" : "\n") + ShownText(id.engines.line);
         ShowNote(notes);
+        // The keyboard goes on from the game found, which is read out with its tick.
+        FocusRow(m_clGameName, firstGame);
     }
 }
 
@@ -414,9 +509,25 @@ void dlgMain::OnPathTyped(wxCommandEvent& WXUNUSED(event))
     m_fpWadFile->SetWindowStyleFlag(style);
 }
 
+// The picker's button opens the system's chooser as Add folder does, which
+// writes nothing and remembers nothing, rather than the toolkit's dialog,
+// which adds the file to the system's recently used files and keeps its own
+// settings. Asked with the picker's title and filter from the layout, on the
+// path in the field; the file chosen is reported as the picker reports it.
+void dlgMain::OnBrowse(wxCommandEvent& WXUNUSED(event))
+{
+    wxWindow* button = m_fpWadFile->GetPickerCtrl();
+    const wxString path = ChooseFile(this, LayoutProperty("wxID_FPWADFILE", "message"),
+                                     LayoutProperty("wxID_FPWADFILE", "wildcard"), m_fpWadFile->GetPath());
+    if (path.empty())
+        return;
+    m_fpWadFile->SetPath(path);
+    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, button, button->GetId(), path);
+    button->GetEventHandler()->ProcessEvent(chosen);
+}
+
 // A file chosen in the picker's dialog makes its folder the working
-// directory. GTK's dialog does that itself; Windows' newer file dialog (and
-// Wine's) leaves it to the program.
+// directory: the system's chooser leaves that to the program.
 void dlgMain::OnFileChosen(wxFileDirPickerEvent& event)
 {
     event.Skip(); // the picker then shows the path in its field
@@ -429,10 +540,13 @@ void dlgMain::OnFileChosen(wxFileDirPickerEvent& event)
 
 // Alt with a button's marked letter (_Check, _Find games, _About) presses that button. GTK
 // does this by itself; Windows does it only for the children of a panel, and
-// these buttons sit on the frame.
+// these buttons sit on the frame. The hook also hears the keys of the windows
+// this one owns (the game-files window, its dialogs), since a key goes on up
+// from a top-level window to its parent: those are theirs.
 void dlgMain::OnCharHook(wxKeyEvent& event)
 {
-    if (event.GetModifiers() == wxMOD_ALT)
+    wxWindow* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (event.GetModifiers() == wxMOD_ALT && from && wxGetTopLevelParent(from) == this)
     {
         for (const char* name : {"wxID_BUFILECHECK", "wxID_BUFINDGAMES", "wxID_BUABOUT"})
         {

@@ -35,11 +35,14 @@ private:
     void AddFindGames();
     void AddNoteLine();
     void ShowNote(const wxString& text);
+    wxString FitNote(const wxString& text, int width);
     void NameForScreenReaders();
+    void LinkBoxTitles();
     void OnFindGames(wxCommandEvent& event);
     void OnCheck(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnPathTyped(wxCommandEvent& event);
+    void OnBrowse(wxCommandEvent& event);
     void OnFileChosen(wxFileDirPickerEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void ClearChecks(wxCheckListBox* list);
@@ -50,7 +53,9 @@ private:
     wxCheckListBox* m_clGameName;
     wxCheckListBox* m_clVersion;
     wxFilePickerCtrl* m_fpWadFile;
-    wxStaticText* m_stNote; // what the checked release means for play; hidden when empty
+    wxStaticText* m_stNote;             // what the checked release means for play; hidden when empty
+    wxSize m_sizeWithoutNote;           // the window's, taken when the note comes
+    static const size_t kNoteLines = 3; // the note's at most; a longer one is cut
     std::vector<GameEntry> m_games;
     std::shared_ptr<const Catalogue> m_catalogue; // m_games and its index, made when first needed
     bool m_checking; // a check is reading its file and yielding to the event loop

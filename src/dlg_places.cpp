@@ -1,6 +1,7 @@
 #include "dlg_places.h"
 
 #include "diagnosis.h"
+#include "native/accessible_name.h"
 #include "native/sorted_fill.h"
 
 #include <wx/button.h>
@@ -45,6 +46,7 @@ wxListBox* PlaceList(wxWindow* parent, const std::vector<wxString>& places, cons
     wxListBox* list = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                     wxLB_SINGLE | wxLB_HSCROLL);
     list->SetName(name);
+    SetAccessibleName(list, name);
     AppendLong(list, wxArrayString(places.size(), places.data()));
     if (!places.empty())
         list->SetSelection(0); // the keyboard starts on a row
@@ -73,7 +75,8 @@ dlgPlaces::dlgPlaces(wxWindow* parent, const std::vector<wxString>& looked,
     top->Add(heading, 0, wxLEFT | wxRIGHT | wxTOP, border);
     if (!looked.empty())
     {
-        m_looked = PlaceList(this, looked, "places looked in");
+        // Named by the heading over it, as a screen reader reads it.
+        m_looked = PlaceList(this, looked, heading->GetLabelText());
         m_looked->SetMinSize(wxSize(width, kFewestRows * m_rowHeight));
         top->Add(m_looked, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
     }
@@ -87,7 +90,7 @@ dlgPlaces::dlgPlaces(wxWindow* parent, const std::vector<wxString>& looked,
                                                    missing.size() == 1 ? "place" : "places"),
                                   wxDefaultPosition, wxDefaultSize, wxCP_DEFAULT_STYLE | wxCP_NO_TLW_RESIZE);
         wxWindow* pane = m_missingPane->GetPane();
-        m_missing = PlaceList(pane, missing, "places not on this computer");
+        m_missing = PlaceList(pane, missing, "Places not on this computer");
         m_missing->SetMinSize(wxSize(width, kFewestRows * m_rowHeight));
         wxBoxSizer* paneSizer = new wxBoxSizer(wxVERTICAL);
         paneSizer->Add(m_missing, 1, wxEXPAND | wxTOP, FromDIP(4));
@@ -97,6 +100,9 @@ dlgPlaces::dlgPlaces(wxWindow* parent, const std::vector<wxString>& looked,
     }
     top->Add(CreateSeparatedButtonSizer(wxOK), 0, wxEXPAND | wxALL, border);
     SetSizer(top);
+    // The heading names the list under it, or nothing where there is none.
+    LinkLabel(heading, m_looked);
+    ShowMissingWhenOpen();
 
     FitToScreen();
     CentreOnParent();
@@ -106,8 +112,17 @@ dlgPlaces::dlgPlaces(wxWindow* parent, const std::vector<wxString>& looked,
         ok->SetFocus();
 }
 
+// A folded pane's list is out of sight, and out of the keyboard's way: the
+// toolkit's Tab would still land in it.
+void dlgPlaces::ShowMissingWhenOpen()
+{
+    if (m_missing)
+        m_missing->Show(m_missingPane->IsExpanded());
+}
+
 void dlgPlaces::OnMissingToggled(wxCollapsiblePaneEvent& WXUNUSED(event))
 {
+    ShowMissingWhenOpen();
     GetSizer()->GetItem(m_missingPane)->SetProportion(m_missingPane->IsExpanded() ? 1 : 0);
     FitToScreen();
 }

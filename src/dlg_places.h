@@ -26,6 +26,7 @@ public:
 
 private:
     void OnMissingToggled(wxCollapsiblePaneEvent& event);
+    void ShowMissingWhenOpen();
     // As large as the lists want, up to the screen's work area, and on it.
     void FitToScreen();
 

@@ -285,7 +285,7 @@ int main(int argc, char** argv)
         Complain(options.paths.size() == 1
                      ? "no game files in " + ShownPath(options.paths.front())
                      : "no game files in the " + std::to_string(options.paths.size()) + " folders given");
-    // Where a search finds a game in more than one version (a store's classic
+    // Where a search finds a game in two copies that differ (a store's classic
     // and re-release copies), which one to give a demo or a netgame: notes on
     // standard error, as standard output holds only the files' lines.
     if (options.search && !output.Error())

@@ -10,6 +10,7 @@ void ReferenceCopies::Add(const FileResult& result)
 {
     if (!result.error.empty() || !IsKnownRelease(result.id.verdict))
         return;
+    const wxString digest = result.id.digests.md5.Upper();
     for (const DigestMatch& match : result.id.matches)
     {
         auto game =
@@ -20,8 +21,8 @@ void ReferenceCopies::Add(const FileResult& result)
             game = m_games.end() - 1;
             game->name = match.name;
         }
-        if (std::find(game->versions.begin(), game->versions.end(), match.version) == game->versions.end())
-            game->versions.push_back(match.version);
+        if (std::find(game->digests.begin(), game->digests.end(), digest) == game->digests.end())
+            game->digests.push_back(digest);
         if (match.role == VersionRole::Reference && game->referencePath.empty())
         {
             game->referencePath = ShownPath(PathBytes(result.path));
@@ -40,7 +41,7 @@ std::vector<std::string> ReferenceCopies::Lines(const std::vector<GameEntry>& ga
     std::vector<std::string> lines;
     for (const Game& game : m_games)
     {
-        if (game.versions.size() < 2)
+        if (game.digests.size() < 2)
             continue;
         const std::string name = ShownText(game.name).utf8_string();
         if (!game.referencePath.empty())

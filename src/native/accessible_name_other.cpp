@@ -1,6 +1,7 @@
 #include "accessible_name.h"
 
 #include <wx/access.h>
+#include <wx/listbox.h>
 #include <wx/window.h>
 
 #if wxUSE_ACCESSIBILITY
@@ -46,3 +47,18 @@ void SetAccessibleName(wxWindow*, const wxString&)
 }
 
 #endif
+
+// Windows names a control by the label before it in the window's order, and
+// links nothing else.
+void LinkLabel(wxWindow*, wxWindow*)
+{
+}
+
+// The system's list has its focus on the selected row.
+void FocusRow(wxListBox* list, int row)
+{
+    if (!list || row < 0 || unsigned(row) >= list->GetCount())
+        return;
+    list->SetSelection(row);
+    list->SetFocus();
+}

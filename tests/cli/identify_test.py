@@ -722,6 +722,16 @@ class Identify(unittest.TestCase):
         self.assertNotIn("Doom II:", err)
         code, out, err = self.run_it("--list", "notes.ini", "store")
         self.assertNotIn("Doom II:", err)
+        # One file that is two versions of one digest is still one copy.
+        self.write("shared.ini", ("[Main]\nnumsections=1\nsection0=Doom II\n[Doom II]\nnum=2\n"
+                                  "ver0=1.9\nhash0=%s\nrole0=reference\nnote0=The one servers expect.\n"
+                                  "ver1=1.9 CD\nhash1=%s\n" % ((hashlib.md5(DOOM).hexdigest(),) * 2)).encode())
+        code, out, err = self.run_it("--search", "--list", "shared.ini",
+                                     env=dict(machine, DOOMWADPATH=folder("store/base")))
+        self.assertEqual(code, 0, err)
+        self.assertEqual([row[1] for row in self.lines(out) if row[2].startswith(folder(""))],
+                         ["Doom II 1.9; Doom II 1.9 CD"], out)
+        self.assertNotIn("Doom II:", err)
 
     def test_json_parses_and_holds_every_field(self):
         self.write("%s/doom.wad" % NON_ASCII, DOOM)

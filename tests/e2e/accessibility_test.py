@@ -2,9 +2,12 @@
 runs in a made-up home under Xvfb with the accessibility bus (AT-SPI, as
 Orca reads GTK programs), on a session bus of its own (dbus-run-session).
 What the screen reader is given is read back with pyatspi: the names of the
-path field and the lists, the ticks after a check, the game-files table's
-column names, rows, cells and selection. Then the same work from the
-keyboard alone (xdotool): Find games, a row's details, Copy, Close."""
+path field and the lists, the ticks after a check and where the keyboard is
+then, the game-files table's column names, rows, cells and selection; a name
+for every list, table, progress bar and text of the three windows, and each
+label naming its own control. Then the same work from the keyboard alone
+(xdotool): Find games, a row's details, Copy, Close, and the places dialog,
+where Tab goes only where there is something to see."""
 import hashlib
 import os
 import shutil
@@ -28,6 +31,7 @@ from wine_screen import read_clipboard  # noqa: E402
 CORVANE = os.path.abspath(sys.argv.pop(1))
 TITLE = "Corvane - by Greyfen Software"
 GAME_FILES = "Game files - Corvane"
+PLACES = "Places looked in - Corvane"
 COLUMNS = ["Verdict", "Game", "Version", "File", "Folder", "Found in", "Size"]
 
 KNOWN = wad(b"IWAD", maps(["MAP01"]))
@@ -66,6 +70,32 @@ def find(node, role, name=None):
     return None
 
 
+def walk(node):
+    """node and all under it, depth first."""
+    if node is None:
+        return
+    yield node
+    if node.getRoleName() in ("table", "tree table"):
+        return  # rows and cells: what the tests of the tables read
+    for i in range(node.childCount):
+        yield from walk(node.getChildAtIndex(i))
+
+
+def labels_of(node):
+    """The names of the labels a screen reader reads for node."""
+    return [relation.getTarget(i).name for relation in node.getRelationSet()
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+            for i in range(relation.getNTargets())]
+
+
+def focused(top):
+    """The accessible under top that has the keyboard's focus."""
+    for node in walk(top):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node
+    return None
+
+
 def cell_text(table, row, column):
     """What a screen reader says for a cell: its name, or that of the parts of
     a cell made of a mark and a text."""
@@ -83,8 +113,11 @@ class ScreenReaderCase(unittest.TestCase):
             with open(os.path.join(self.games, name), "wb") as f:
                 f.write(data)
         with open(os.path.join(self.folder, "hashes.ini"), "w") as f:
-            f.write("[Main]\nnumsections=1\nsection0=Test Game\n"
-                    "[Test Game]\nnum=1\nver0=1.0\nhash0=%s\n" % hashlib.md5(KNOWN).hexdigest())
+            # The game found comes after another in its list.
+            f.write("[Main]\nnumsections=2\nsection0=Test Game\nsection1=Another Game\n"
+                    "[Test Game]\nnum=1\nver0=1.0\nhash0=%s\n"
+                    "[Another Game]\nnum=1\nver0=0.9\nhash0=%s\n"
+                    % (hashlib.md5(KNOWN).hexdigest(), hashlib.md5(b"another").hexdigest()))
         env = desktop.places_only_in(self.folder, {k: v for k, v in os.environ.items() if k != "NO_AT_BRIDGE"})
         env.update(GTK_A11Y="atspi")
         self.proc = subprocess.Popen([CORVANE], cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
@@ -131,6 +164,16 @@ class ScreenReaderCase(unittest.TestCase):
                                    if table.getAccessibleAt(r, 0).getState().contains(pyatspi.STATE_CHECKED)],
                           what="a tick in %s" % name)
             self.assertEqual(ticked, [text])
+        # The keyboard is on the game found, which is read out with its tick.
+        games = find(self.app, "table", "Game Name")
+        self.assertTrue(games.getState().contains(pyatspi.STATE_FOCUSED), "the game list has no focus")
+        t = games.queryTable()
+        focused = [r for r in range(t.nRows) for c in range(t.nColumns)
+                   if t.getAccessibleAt(r, c).getState().contains(pyatspi.STATE_FOCUSED)]
+        self.assertEqual(len(set(focused)), 1, "no row or many with the focus")
+        row = focused[0]
+        self.assertEqual(t.getAccessibleAt(row, 1).name, "Test Game")
+        self.assertTrue(t.getAccessibleAt(row, 0).getState().contains(pyatspi.STATE_CHECKED))
 
         # The game-files table: its columns by name, each row's cells, the
         # verdict as words.
@@ -153,6 +196,72 @@ class ScreenReaderCase(unittest.TestCase):
         text = wait(lambda: details.getText(0, -1), what="the details")
         self.assertTrue(text.startswith("File: " + os.path.join(self.games, "mymod.wad") +
                                         "\nThis IWAD is NOT valid!\n"), text)
+
+    def test_every_list_and_text_is_named_and_each_label_names_its_own(self):
+        find(self.app, "push button", "Find games\u2026").queryAction().doAction(0)
+        self.game_files_table()
+        main = find(self.app, "frame", TITLE)
+        frame = find(self.app, "frame", GAME_FILES)
+        self.places_dialog(frame)
+        dialog = wait(lambda: find(self.app, "frame", PLACES), what="the places dialog")
+        for top in (main, frame, dialog):
+            for node in walk(top):
+                role = node.getRoleName()
+                if role in ("table", "tree table", "list", "list box", "progress bar", "text"):
+                    self.assertTrue(node.name, "a %s in %s has no name" % (role, top.name))
+                # A label names its own control, which carries its name (a
+                # box's title its box, a list's title the list): never the
+                # next box, a progress bar, a table or another window.
+                for relation in node.getRelationSet():
+                    kind = relation.getRelationType()
+                    if kind not in (pyatspi.RELATION_LABEL_FOR, pyatspi.RELATION_LABELLED_BY):
+                        continue
+                    for i in range(relation.getNTargets()):
+                        other = relation.getTarget(i)
+                        self.assertEqual(other.name, node.name, "%s %r is %s %s %r" % (
+                            role, node.name, "label for" if kind == pyatspi.RELATION_LABEL_FOR else "labelled by",
+                            other.getRoleName(), other.name))
+        for name in ("Select IWAD File", "Result", "Help and Links"):
+            self.assertEqual(labels_of(find(main, "panel", name)), [name])
+        self.assertEqual(labels_of(find(main, "table", "Game Name")), ["Game Name"])
+        self.assertEqual(labels_of(frame), [])
+        self.assertIsNotNone(find(frame, "progress bar", "Progress"))
+        self.assertEqual(labels_of(find(dialog, "table", "Places where games are installed, looked in:")),
+                         ["Places where games are installed, looked in:"])
+        self.assertIsNotNone(find(dialog, "table", "Places not on this computer"))
+
+    def test_tab_goes_only_where_there_is_something_to_see(self):
+        find(self.app, "push button", "Find games\u2026").queryAction().doAction(0)
+        self.game_files_table()
+        frame = find(self.app, "frame", GAME_FILES)
+        self.places_dialog(frame)
+        dialog = wait(lambda: find(self.app, "frame", PLACES), what="the places dialog")
+        pane = find(dialog, "toggle button")
+        self.assertIsNotNone(pane, "no folded list of places not on this computer")
+        self.assertFalse(pane.getState().contains(pyatspi.STATE_EXPANDED))
+        seen = []
+        for _ in range(6):
+            xdotool("key", "Tab")
+            focus = wait(lambda: focused(dialog), what="the focus in the dialog")
+            seen.append("%s %r" % (focus.getRoleName(), focus.name))
+            self.assertTrue(focus.getState().contains(pyatspi.STATE_SHOWING), "Tab went to a hidden " + seen[-1])
+        self.assertIn("push button 'OK'", seen)
+        # Closed, the keyboard is back on the button that opened it.
+        xdotool("key", "Escape")
+        wait(lambda: find(self.app, "frame", PLACES) is None, what="the dialog closed")
+        focus = wait(lambda: focused(frame), what="the focus back in the window")
+        self.assertEqual((focus.getRoleName(), focus.name), ("push button", "Places looked in\u2026"))
+
+    def places_dialog(self, frame):
+        """Opens the places dialog from the keyboard (its mnemonic), as it is
+        modal: an accessible action would wait for it to close."""
+        window = wait(lambda: x11.wait_for(GAME_FILES, timeout=1), what="the game-files window")
+        wait(lambda: find(frame, "push button", "Places looked in\u2026").getState().contains(pyatspi.STATE_SHOWING),
+             what="the search done")
+        xdotool("windowfocus", "--sync", window.id)
+        xdotool("key", "alt+p")
+        dialog = wait(lambda: x11.wait_for(PLACES, timeout=1), what="the places dialog's window")
+        xdotool("windowfocus", "--sync", dialog.id)
 
     def test_keyboard_alone(self):
         main = wait(lambda: x11.wait_for(TITLE, timeout=1), what="the main window")

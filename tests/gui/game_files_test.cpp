@@ -31,8 +31,11 @@
 #include <wx/filepicker.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -665,6 +668,77 @@ TEST_F(GameFilesNotes, MainWindowShowsTheNoteUnderTheListsWithoutABox)
     EXPECT_EQ(note->GetLabelText(), "Doom II 1.9: The one servers expect.");
 }
 
+// The selected file's details wrap to their pane and scroll when long: a
+// note as long as the longest bundled one (176 characters) is read whole,
+// nothing past the pane's right edge, and a longer text scrolls.
+class GameFilesDetails : public GameFiles
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        WriteHashes("[Main]\nnumsections=1\nsection0=Doom II\n[Doom II]\nnum=2\n"
+                    "ver0=1.666\nhash0=" +
+                    Md5Of(kKnown) + "\nrole0=outdated\nnote0=" + Words(176) +
+                    "\nver1=1.7\nhash1=" + Md5Of(kAddOn) + "\nrole1=outdated\nnote1=" + Words(3000) + "\n");
+        ASSERT_TRUE(wxMkdir(Path("wads")));
+        WriteFile("wads/1666.wad", kKnown);
+        WriteFile("wads/17.wad", kAddOn);
+        Open();
+        ASSERT_TRUE(m_frame);
+    }
+
+    static std::string Words(size_t length)
+    {
+        std::string words;
+        for (int word = 0; words.size() < length; ++word)
+            words += (words.empty() ? "" : " ") + std::string("note") + std::to_string(word);
+        return words.substr(0, length);
+    }
+
+    static GtkTextView* DetailsView(dlgGameFiles* window)
+    {
+        for (wxWindow* child : window->GetChildren().front()->GetChildren())
+            if (auto* text = dynamic_cast<wxTextCtrl*>(child); text && text->IsMultiLine())
+                return GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(text->GetHandle())));
+        return nullptr;
+    }
+};
+
+TEST_F(GameFilesDetails, WrapAndScroll)
+{
+    Drop(One(Path("wads")));
+    dlgGameFiles* window = Window();
+    ASSERT_NE(window, nullptr);
+    WaitUntilIdle(window);
+    GtkTextView* view = DetailsView(window);
+    ASSERT_NE(view, nullptr);
+    GtkScrollable* scrolled = GTK_SCROLLABLE(view);
+    const auto fits = [](GtkAdjustment* adjustment)
+    { return gtk_adjustment_get_upper(adjustment) <= gtk_adjustment_get_page_size(adjustment) + 1; };
+
+    Select(window, {ItemOf(window, "1666.wad")});
+    ASSERT_NE(window->DetailsText().Find("Note: " + Words(176) + "\n"), wxNOT_FOUND) << window->DetailsText();
+    EXPECT_NE(gtk_text_view_get_wrap_mode(view), GTK_WRAP_NONE);
+    // Laid out at idle time; once its lines are, none is past the edge.
+    WaitFor(
+        [&]
+        {
+            return gtk_text_view_get_wrap_mode(view) != GTK_WRAP_NONE &&
+                   fits(gtk_scrollable_get_hadjustment(scrolled)) &&
+                   gtk_adjustment_get_upper(gtk_scrollable_get_vadjustment(scrolled)) > 0;
+        });
+    EXPECT_TRUE(fits(gtk_scrollable_get_hadjustment(scrolled)));
+
+    Select(window, {ItemOf(window, "17.wad")});
+    WaitFor([&] { return !fits(gtk_scrollable_get_vadjustment(scrolled)); });
+    GtkWidget* bar =
+        gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(gtk_widget_get_parent(GTK_WIDGET(view))));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(gtk_widget_get_visible(bar)) << "no scroll bar for the long details";
+    EXPECT_TRUE(fits(gtk_scrollable_get_hadjustment(scrolled)));
+}
+
 // A known release under a name engines take for another game: still that
 // release (ticks, no box, an OK row), with what engines will do said wherever
 // its verdict is; a file that matches nothing says it in its box and row.
@@ -841,6 +915,37 @@ TEST_F(GameFiles, EnterOnARowChecksItInTheMainWindow)
     EXPECT_TRUE(Ticked("wxID_CLGAMENAME").empty());
 }
 
+// Alt with a marked letter presses that button of the window the key is
+// pressed in: the game-files window's Copy and Search again, never the main
+// window's Check (whose empty field would say "File doesn't exist!") or
+// About, whose boxes would fail the test at once.
+TEST_F(GameFiles, EachWindowsKeysActInThatWindowOnly)
+{
+    HomeForGames();
+    WriteFile("home/.local/share/games/doom/installed.wad", kKnown);
+    dlgGameFiles* window = DropTheFolder();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->RowCount(), 5u);
+    Find<wxFilePickerCtrl>("wxID_FPWADFILE")->SetPath(wxString());
+    window->Raise();
+    window->Table()->SetFocus();
+    wxUIActionSimulator sim;
+    sim.MouseMove(window->Table()->GetScreenRect().GetLeftTop() + wxPoint(20, 40));
+    Yield();
+    ASSERT_TRUE(Clipboard::Put("before"));
+
+    ASSERT_TRUE(sim.Char('c', wxMOD_ALT));
+    WaitFor([] { return Clipboard::Get() != "before"; });
+    EXPECT_NE(Clipboard::Get().find("5 files: 1 known release, 1 add-on"), std::string::npos)
+        << Clipboard::Get();
+
+    ASSERT_TRUE(sim.Char('a', wxMOD_ALT));
+    WaitFor([&] { return window->RowCount() == 6; });
+    WaitUntilIdle(window);
+    EXPECT_EQ(Rows(window, {3, 5}).back(), "installed.wad | your games folder (~/.local/share/games/doom)");
+    EXPECT_TRUE(Ticked("wxID_CLGAMENAME").empty());
+}
+
 TEST_F(GameFiles, ADroppedFileIsCheckedAsCheckDoes)
 {
     Drop(One(Path("wads/addon.wad")), Find<wxCheckListBox>("wxID_CLVERSION"));
@@ -994,11 +1099,19 @@ TEST_F(GameFiles, StopKeepsTheFinishedRows)
     EXPECT_TRUE(window->IsWorking());
     wxButton* stop = dynamic_cast<wxButton*>(window->FindWindow(wxID_STOP));
     ASSERT_NE(stop, nullptr);
+    window->Raise();
+    stop->SetFocus();
+    Yield();
+    ASSERT_EQ(wxWindow::FindFocus(), stop);
     {
         wxCommandEvent click(wxEVT_BUTTON, wxID_STOP);
         click.SetEventObject(stop);
         stop->HandleWindowEvent(click);
     }
+    // Stop is off: the keyboard goes on in the table, not nowhere.
+    EXPECT_FALSE(stop->IsEnabled());
+    const wxWindow* focus = wxWindow::FindFocus();
+    EXPECT_TRUE(focus && (focus == window->Table() || focus->GetParent() == window->Table()));
     WaitUntilIdle(window);
     const std::vector<std::string> rows = Rows(window, {3});
     EXPECT_EQ(rows.size(), 24u);

@@ -1,6 +1,7 @@
 // The window tests run inside a real wxApp on a display (Xvfb in the test
 // command); the tests themselves drive the event loop.
 #include "assert_guard.h"
+#include "gtk_dialog_watch.h"
 #include "test_app.h"
 #include "unexpected_dialog_hook.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     AssertGuard assertions;
     UnexpectedDialogHook unexpected;
     unexpected.Register();
+    GtkDialogWatch unexpectedGtk;
 
     const int result = RUN_ALL_TESTS();
 

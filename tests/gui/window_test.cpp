@@ -1,13 +1,14 @@
 #include "assert_guard.h"
 #include "dlg_main.h"
 #include "expect_message_box.h"
+#include "gtk_dialog_watch.h"
+#include "gtk_dialogs.h"
 #include "interface_resources.h"
 #include "window_fixture.h"
 
 #include <wx/button.h>
 #include <wx/checklst.h>
 #include <wx/display.h>
-#include <wx/filedlg.h>
 #include <wx/filepicker.h>
 #include <wx/filesys.h>
 #include <wx/fs_mem.h>
@@ -20,6 +21,9 @@
 #include <gtest/gtest-spi.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -180,24 +184,161 @@ TEST_F(MainWindow, FilePickerOpensTheIwadDialog)
         EXPECT_TRUE(picker->HasFlag(flag)) << "missing picker style " << flag;
     ASSERT_NE(picker->GetTextCtrl(), nullptr);
 
-    // Its button opens the file dialog with the layout's title, filter and style.
-    struct ExpectIwadDialog : wxExpectModalBase<wxFileDialog, ExpectIwadDialog>
+    // Its button opens the system's chooser with the layout's title and
+    // filter (names match it in any case: a store installs DOOM2.WAD), on the
+    // path in the field or else in the working directory. Cancel changes
+    // nothing.
+    struct Seen
     {
-        int OnInvoked(wxFileDialog* dialog) const override
+        bool fileWanted = false;
+        int ticks = 0;
+        std::string title, filter, folder, file;
+        GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_SAVE;
+        std::vector<std::string> listed;
+    };
+    const auto look = +[](gpointer data) -> gboolean
+    {
+        GtkWidget* dialog = Shown(GTK_TYPE_FILE_CHOOSER_DIALOG);
+        if (!dialog)
+            return G_SOURCE_CONTINUE;
+        Seen& seen = *static_cast<Seen*>(data);
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+        // The chooser goes to its folder, and selects the file, once it has
+        // read the folder.
+        gchar* folder = gtk_file_chooser_get_current_folder(chooser);
+        gchar* file = gtk_file_chooser_get_filename(chooser);
+        const bool ready = folder && (file || !seen.fileWanted);
+        g_free(folder);
+        g_free(file);
+        if (!ready && ++seen.ticks < 250)
+            return G_SOURCE_CONTINUE;
+        seen.title = gtk_window_get_title(GTK_WINDOW(dialog));
+        seen.action = gtk_file_chooser_get_action(chooser);
+        GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
+        seen.filter = filter ? gtk_file_filter_get_name(filter) : "";
+        for (const char* name : {"doom2.wad", "DOOM2.WAD", "Doom.Wad", "doom2.wad.txt", "readme.txt"})
         {
-            EXPECT_EQ(dialog->GetMessage(), "Select IWAD File");
-            EXPECT_EQ(dialog->GetWildcard(), "*.wad");
-            for (long flag : {wxFD_OPEN, wxFD_FILE_MUST_EXIST, wxFD_CHANGE_DIR})
-                EXPECT_TRUE(dialog->HasFdFlag(flag)) << "missing dialog style " << flag;
-            return wxID_CANCEL;
+            GtkFileFilterInfo info{};
+            info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+            info.display_name = name;
+            if (filter && gtk_file_filter_filter(filter, &info))
+                seen.listed.push_back(name);
         }
+        for (auto [text, got] : {std::pair{&seen.folder, gtk_file_chooser_get_current_folder(chooser)},
+                                 std::pair{&seen.file, gtk_file_chooser_get_filename(chooser)}})
+        {
+            *text = got ? got : "";
+            g_free(got);
+        }
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        return G_SOURCE_REMOVE;
     };
     wxWindow* button = picker->GetPickerCtrl();
     ASSERT_NE(button, nullptr);
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    wxTEST_DIALOG(button->HandleWindowEvent(click), ExpectIwadDialog());
-    EXPECT_TRUE(picker->GetPath().empty());
+    ASSERT_TRUE(wxMkdir(Path("wads")));
+    WriteFile("wads/DOOM2.WAD", "x");
+    for (const wxString& path : {wxString(), Path("wads/DOOM2.WAD")})
+    {
+        SCOPED_TRACE(path.utf8_string());
+        picker->SetPath(path);
+        GtkDialogWatch::Expected driven;
+        Seen seen;
+        seen.fileWanted = !path.empty();
+        const guint timer = g_timeout_add(20, look, &seen);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->HandleWindowEvent(click); // returns once the chooser has closed
+        if (seen.title.empty())
+            g_source_remove(timer);
+        EXPECT_EQ(seen.title, "Select IWAD File");
+        EXPECT_EQ(seen.action, GTK_FILE_CHOOSER_ACTION_OPEN);
+        EXPECT_EQ(seen.filter, "Files (*.wad)");
+        EXPECT_EQ(seen.listed, (std::vector<std::string>{"doom2.wad", "DOOM2.WAD", "Doom.Wad"}));
+        EXPECT_EQ(seen.folder, (path.empty() ? m_dir : Path("wads")).utf8_string());
+        if (!path.empty())
+        {
+            EXPECT_EQ(seen.file, path.utf8_string()) << "the file isn't selected";
+        }
+        EXPECT_EQ(picker->GetPath(), path);
+    }
+}
+
+// The line under the lists wraps to the window's width in a few lines at
+// most: a note of 3,100 characters is cut with "…" at the third and given
+// whole in its tooltip, drawn over nothing, and the window, grown by those
+// lines, is its own size again once a check has no note.
+TEST_F(MainWindow, ALongNoteKeepsTheLayout)
+{
+    wxString note;
+    for (int word = 0; note.size() < 3100; ++word)
+        note += wxString::Format("word%d ", word);
+    note.Trim();
+    // The digests of "a" and "b".
+    WriteHashes("[Main]\nnumsections=1\nsection0=Doom II\n[Doom II]\nnum=3\n"
+                "ver0=1.666\nhash0=0cc175b9c0f1b6a831c399e269772661\nrole0=outdated\nnote0=" +
+                note.utf8_string() +
+                "\nver1=1.9\nhash1=92eb5ffee6ae2fec3ad71c777531578f\n"
+                "ver2=1.8\nhash2=4a8a08f09d37b73795649038408b5f33\nrole2=outdated\nnote2=Patch it.\n");
+    WriteFile("long.wad", "a");
+    WriteFile("none.wad", "b");
+    WriteFile("short.wad", "c");
+    dlgMain* frame = Open();
+    wxStaticText* line = Find<wxStaticText>("wxID_STNOTE");
+    wxFilePickerCtrl* picker = Find<wxFilePickerCtrl>("wxID_FPWADFILE");
+    ASSERT_TRUE(line && picker);
+    const auto check = [&](const char* file)
+    {
+        picker->SetPath(Path(file));
+        Click("wxID_BUFILECHECK");
+        Yield();
+    };
+    const wxSize before = frame->GetSize();
+    const int lineHeight = line->GetCharHeight();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        check("long.wad");
+        ASSERT_TRUE(line->IsShown());
+        const wxString shown = line->GetLabelText();
+        EXPECT_LE(wxSplit(shown, '\n', '\0').size(), 3u) << shown;
+        EXPECT_TRUE(shown.EndsWith(L"\u2026")) << shown;
+        EXPECT_TRUE(shown.StartsWith("Doom II 1.666: word0 word1 ")) << shown;
+        EXPECT_EQ(line->GetToolTipText(), "Doom II 1.666: " + note);
+        EXPECT_EQ(atk_object_get_name(gtk_widget_get_accessible(line->GetHandle())),
+                  ("Doom II 1.666: " + note).utf8_string())
+            << "a screen reader isn't given the whole note";
+        EXPECT_EQ(frame->GetSize().GetWidth(), before.GetWidth());
+        EXPECT_GT(frame->GetSize().GetHeight(), before.GetHeight());
+        EXPECT_LE(frame->GetSize().GetHeight(), before.GetHeight() + 4 * lineHeight);
+        // The line sits below the lists and above the rest, all in the window.
+        const wxRect rect = line->GetScreenRect();
+        EXPECT_LE(rect.GetBottom() - rect.GetTop(), 4 * lineHeight);
+        for (const char* name :
+             {"m_splitter1", "m_staticText3", "m_hyperlink1", "m_hyperlink2", "wxID_BUABOUT"})
+        {
+            wxWindow* other = FindByName(name);
+            ASSERT_NE(other, nullptr) << name;
+            EXPECT_FALSE(rect.Intersects(other->GetScreenRect())) << name << " is under the note";
+            EXPECT_LE(other->GetScreenRect().GetBottom(),
+                      frame->ClientToScreen(wxPoint(0, frame->GetClientSize().GetHeight())).y)
+                << name << " is out of the window";
+        }
+
+        // A short note: one line, whole, without a tooltip; the window only
+        // as tall as it needs.
+        check("short.wad");
+        ASSERT_TRUE(line->IsShown());
+        EXPECT_EQ(line->GetLabelText(), "Doom II 1.8: Patch it.");
+        EXPECT_EQ(line->GetToolTipText(), "");
+        EXPECT_EQ(frame->GetSize().GetWidth(), before.GetWidth());
+        EXPECT_LE(frame->GetSize().GetHeight(), before.GetHeight() + 2 * lineHeight);
+
+        check("none.wad");
+        EXPECT_FALSE(line->IsShown());
+        EXPECT_EQ(frame->GetSize(), before) << "the window kept the note's room";
+    }
+    EXPECT_TRUE(m_log->Errors().empty());
 }
 
 TEST_F(MainWindow, AboutBox)
@@ -245,6 +386,21 @@ TEST_F(MainWindow, UnexpectedDialogFailsTheTestWithoutWaiting)
             g_frameForHarnessTest->HandleWindowEvent(click);
         },
         "unexpected dialog: About Corvane");
+}
+
+TEST_F(MainWindow, UnexpectedChooserFailsTheTestWithoutWaiting)
+{
+    WriteHashes();
+    g_frameForHarnessTest = Open();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            wxWindow* button =
+                XRCCTRL(*g_frameForHarnessTest, "wxID_FPWADFILE", wxFilePickerCtrl)->GetPickerCtrl();
+            wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+            click.SetEventObject(button);
+            button->HandleWindowEvent(click); // returns once the chooser is cancelled
+        },
+        "unexpected dialog: Select IWAD File");
 }
 
 TEST_F(MainWindow, AssertionFailsTheTest)

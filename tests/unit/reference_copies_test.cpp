@@ -1,5 +1,5 @@
-// Which copy to give a demo or a netgame, where a game is found in more than
-// one version.
+// Which copy to give a demo or a netgame, where a game is found in copies
+// that differ.
 
 #include "reference_copies.h"
 
@@ -11,10 +11,11 @@
 namespace
 {
 
-// The list: Doom II with its reference 1.9, Doom without a reference version.
+// The list: Doom II with its reference 1.9, Doom without a reference version,
+// Heretic with two versions of one digest.
 std::vector<GameEntry> List()
 {
-    std::vector<GameEntry> games(2);
+    std::vector<GameEntry> games(3);
     games[0].name = "Doom II";
     games[0].versions = {{"1.666", "a", 0, VersionRole::Outdated, "Servers expect 1.9: patch it."},
                          {"1.9", "b", 0, VersionRole::Reference, "The one servers expect."},
@@ -23,10 +24,15 @@ std::vector<GameEntry> List()
     games[1].name = "Doom";
     games[1].versions = {{"1.2", "e", 0, VersionRole::Outdated, "Patch it to 1.9."},
                          {"1.9", "f", 0, VersionRole::Edition, "Episodes 1 to 3."}};
+    games[2].name = "Heretic";
+    games[2].versions = {{"1.2", "g", 0, VersionRole::Outdated, "Patch it to 1.3."},
+                         {"1.3", "h", 0, VersionRole::Reference, "The one servers expect."},
+                         {"1.3 CD", "h", 0, VersionRole::None, ""}};
     return games;
 }
 
-// A known file, as the list's version of the game.
+// A known file with the digest of the list's version of the game, matching
+// every version of that digest, as the list's lookup does.
 FileResult Known(const char* path, const char* game, const char* version)
 {
     FileResult r;
@@ -36,6 +42,10 @@ FileResult Known(const char* path, const char* game, const char* version)
     for (const GameEntry& entry : List())
         for (const VersionEntry& v : entry.versions)
             if (entry.name == game && v.version == version)
+                r.id.digests.md5 = v.hash;
+    for (const GameEntry& entry : List())
+        for (const VersionEntry& v : entry.versions)
+            if (v.hash == r.id.digests.md5)
                 r.id.matches.push_back({entry.name, v.version, entry.forGame, v.role, v.note});
     return r;
 }
@@ -72,6 +82,15 @@ TEST(ReferenceCopies, NameTheReferenceCopyOrSayThereIsNone)
         {"one version twice is no choice",
          {Known("/g/a.wad", "Doom II", "1.9"), Known("/g/b.wad", "Doom II", "1.9")},
          {}},
+        {"one file of two versions that share its digest is one copy",
+         {Known("/g/heretic.wad", "Heretic", "1.3")},
+         {}},
+        {"and so are two files of that digest",
+         {Known("/g/heretic.wad", "Heretic", "1.3"), Known("/g/cd/heretic.wad", "Heretic", "1.3 CD")},
+         {}},
+        {"such a file beside a copy that differs: the choice is named",
+         {Known("/g/old/heretic.wad", "Heretic", "1.2"), Known("/g/heretic.wad", "Heretic", "1.3")},
+         {"Heretic: for demos and netgames use /g/heretic.wad (1.3)"}},
         {"one version and files that aren't known releases",
          {Known("/g/a.wad", "Doom II", "1.666"), unknown, failed},
          {}},

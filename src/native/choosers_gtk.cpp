@@ -1,7 +1,10 @@
-#include "folder_chooser.h"
+#include "choosers.h"
 
 #include "native.h"
 
+#include <wx/arrstr.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/toplevel.h>
 
 #define G_SETTINGS_ENABLE_BACKEND
@@ -58,34 +61,53 @@ void KeepChooserSettingsInMemory(GtkWidget* chooser)
     g_settings_schema_unref(schema);
 }
 
-// Says that the name chosen is no folder, and waits for OK.
-void NoFolder(GtkWindow* chooser, const char* path)
+// Says that the name chosen is no file or folder ("There is no folder
+// \u201c%s\u201d."), and waits for OK.
+void NoSuch(GtkWindow* chooser, const char* format, const char* path)
 {
     gchar* shown = g_filename_display_name(path);
-    GtkWidget* box = gtk_message_dialog_new(
-        chooser, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), GTK_MESSAGE_ERROR,
-        GTK_BUTTONS_OK, "There is no folder \u201c%s\u201d.", shown);
+    GtkWidget* box =
+        gtk_message_dialog_new(chooser, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, format, shown);
     gtk_window_set_title(GTK_WINDOW(box), "Corvane");
     g_free(shown);
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
 }
 
+// A modal chooser over the parent's window, with Cancel and our own Open.
+GtkWidget* NewChooser(wxWindow* parent, const wxString& title, GtkFileChooserAction action)
+{
+    wxWindow* top = parent ? wxGetTopLevelParent(parent) : nullptr;
+    GtkWindow* owner = top && top->GetHandle() ? GTK_WINDOW(top->GetHandle()) : nullptr;
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(title.utf8_str(), owner, action, "_Cancel",
+                                                    GTK_RESPONSE_CANCEL, "_Open", kOpen, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), kOpen);
+    gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(dialog), FALSE); // no New Folder button
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    KeepChooserSettingsInMemory(dialog);
+    return dialog;
+}
+
+// A pattern that matches its names in any case of letters: GTK's patterns
+// heed case, and a store installs DOOM2.WAD.
+wxString AnyCase(const wxString& pattern)
+{
+    wxString any;
+    for (const wxUniChar c : pattern)
+        if (wxIsalpha(c) && wxTolower(c) != wxToupper(c))
+            any << '[' << wxString(wxTolower(c)) << wxString(wxToupper(c)) << ']';
+        else
+            any << c;
+    return any;
+}
+
 } // namespace
 
 wxString ChooseFolder(wxWindow* parent, const wxString& title)
 {
-    wxWindow* top = parent ? wxGetTopLevelParent(parent) : nullptr;
-    GtkWindow* owner = top && top->GetHandle() ? GTK_WINDOW(top->GetHandle()) : nullptr;
-    GtkWidget* dialog =
-        gtk_file_chooser_dialog_new(title.utf8_str(), owner, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
-                                    GTK_RESPONSE_CANCEL, "_Open", kOpen, nullptr);
+    GtkWidget* dialog = NewChooser(parent, title, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), kOpen);
-    gtk_file_chooser_set_create_folders(chooser, FALSE); // no New Folder button
-    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-    KeepChooserSettingsInMemory(dialog);
-
     wxString chosen;
     while (chosen.empty() && gtk_dialog_run(GTK_DIALOG(dialog)) == kOpen)
     {
@@ -94,7 +116,47 @@ wxString ChooseFolder(wxWindow* parent, const wxString& title)
         if (path && g_file_test(path, G_FILE_TEST_IS_DIR))
             chosen = ToWx(std::filesystem::path(path));
         else if (path)
-            NoFolder(GTK_WINDOW(dialog), path);
+            NoSuch(GTK_WINDOW(dialog), "There is no folder \u201c%s\u201d.", path);
+        else
+            gtk_widget_error_bell(dialog);
+        g_free(path);
+    }
+    gtk_widget_destroy(dialog);
+    return chosen;
+}
+
+wxString ChooseFile(wxWindow* parent, const wxString& title, const wxString& wildcard, const wxString& start)
+{
+    GtkWidget* dialog = NewChooser(parent, title, GTK_FILE_CHOOSER_ACTION_OPEN);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    wxArrayString names, patterns;
+    wxParseCommonDialogsFilter(wildcard, names, patterns);
+    for (size_t i = 0; i < names.size() && i < patterns.size(); ++i)
+    {
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, names[i].utf8_str());
+        for (const wxString& pattern : wxSplit(patterns[i], ';', '\0'))
+            gtk_file_filter_add_pattern(filter, AnyCase(pattern).utf8_str());
+        gtk_file_chooser_add_filter(chooser, filter); // the chooser owns it
+    }
+    const wxString folder = wxFileName(start).GetPath();
+    if (!start.empty() && wxFileExists(start))
+        gtk_file_chooser_set_filename(chooser, FromWx(start).c_str());
+    else
+        gtk_file_chooser_set_current_folder(
+            chooser, FromWx(!folder.empty() && wxDirExists(folder) ? folder : wxGetCwd()).c_str());
+
+    wxString chosen;
+    while (chosen.empty() && gtk_dialog_run(GTK_DIALOG(dialog)) == kOpen)
+    {
+        // A folder selected or typed is opened, as GTK's own Open does.
+        gchar* path = gtk_file_chooser_get_filename(chooser);
+        if (path && g_file_test(path, G_FILE_TEST_IS_DIR))
+            gtk_file_chooser_set_current_folder(chooser, path);
+        else if (path && g_file_test(path, G_FILE_TEST_EXISTS))
+            chosen = ToWx(std::filesystem::path(path));
+        else if (path)
+            NoSuch(GTK_WINDOW(dialog), "There is no file \u201c%s\u201d.", path);
         else
             gtk_widget_error_bell(dialog);
         g_free(path);
