@@ -210,7 +210,7 @@ ENGINES = [
 ]
 TITLE_SHOWN = 1.0
 LONGEST = 30
-NOT_ERRORS = re.compile(r"warning|^I_InitSound:|^I_SDL_|^I_InitMusic|^Exit Sequence|^S_ChangeMusic:|^P_SetupLevel:|^CheckIWAD: IWAD tag .* not present$"
+NOT_ERRORS = re.compile(r"warning|^I_InitSound:|^I_SDL_|^I_InitMusic|^Exit Sequence|^ALSA lib|^portmidiplayer:|^S_ChangeMusic:|^P_SetupLevel:|^CheckIWAD: IWAD tag .* not present$"
                         r"|^Unknown Game Version", re.I)
 CRASH_SIGNALS = {signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGFPE, signal.SIGILL}
 
@@ -351,7 +351,7 @@ def corvane_cell(word):
     return text
 
 
-def disagreement(engine, outcome, word, negative_count=False):
+def disagreement(engine, outcome, word, memory_dependent=False):
     """Why the engine's outcome and Corvane's word for it disagree, by kind;
     None where they agree."""
     if word is None:
@@ -364,9 +364,10 @@ def disagreement(engine, outcome, word, negative_count=False):
         kind = "says it starts, it fails" if starts else "says it fails, it starts"
         return kind, "%s; Corvane: %s" % (cell(outcome), corvane_cell(word))
     if not outcome.runs:
-        # A negative lump count is a negative allocation: whether the engine
-        # faults on it or refuses it depends on the state of its memory.
-        if (said == "crashes") != outcome.crashed and not negative_count:
+        # A negative lump count is a negative allocation, and a lump past the
+        # end is read from past the file's mapping: whether the engine faults
+        # or stops on an error depends on how its memory lies that run.
+        if (said == "crashes") != outcome.crashed and not memory_dependent:
             return "crash or error", "%s; Corvane: %s" % (cell(outcome), corvane_cell(word))
         return None
     try:
@@ -478,7 +479,7 @@ def main():
             text = cell(outcome)
             if verdicts:
                 found = disagreement(engine, outcome, each.get(engine.name) if each else None,
-                                     "lump count -" in label)
+                                     "lump count -" in label or "past the end" in label)
                 if found:
                     kinds[(engine.name, found[0])] += 1
                     problems.append("%s (%s): %s: %s" % (label, name, engine.name, found[1]))
