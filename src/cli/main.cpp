@@ -164,6 +164,18 @@ public:
         }
         m_progress.Begin(listing.files);
         m_output.Begin();
+        // A file named that can't be read is a record of its own in JSON, as
+        // one that can't be opened is; a folder's trouble stays a message.
+        if (m_output.RecordsEveryFile())
+            for (const FileList::Error& error : listing.errors)
+                if (error.named)
+                {
+                    FileResult unread;
+                    unread.path = error.path;
+                    unread.error = error.reason;
+                    m_output.Write(unread);
+                    ++m_listed;
+                }
     }
 
     bool Judged(size_t, FileBatch batch) override

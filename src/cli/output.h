@@ -23,6 +23,8 @@ public:
     // The error number of the first write that failed (a full disk, a pipe
     // whose reader is gone), or 0.
     int Error() const { return m_error; }
+    // Whether every file named gets a record, what couldn't be read too.
+    bool RecordsEveryFile() const { return m_format == Options::Json; }
 
 private:
     void NoteError();

@@ -38,12 +38,12 @@ void FileList::Add(const fs::path& path, const wxString& where)
     std::error_code ec;
     const FileLook look = LookAt(path, ec);
     if (ec)
-        m_errors.push_back({path, Reason(ec), where});
+        m_errors.push_back({path, Reason(ec), where, true});
     else if (look.type == fs::file_type::directory)
         Walk(path, true, m_follow, false, where);
     else if (look.type != fs::file_type::regular)
         // Reading a FIFO would wait for a writer; a device may never end.
-        m_errors.push_back({path, "not a regular file", where});
+        m_errors.push_back({path, "not a regular file", where, true});
     else
         List(path, true, where, look.identity, look.size);
 }

@@ -33,7 +33,8 @@ public:
     {
         std::filesystem::path path;
         std::string reason;
-        wxString where; // as the entries': the place or the request it was met in
+        wxString where;     // as the entries': the place or the request it was met in
+        bool named = false; // the path itself was given (not met in a folder)
     };
 
     // Whether symbolic links met inside a folder are followed, as find -L

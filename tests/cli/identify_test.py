@@ -486,6 +486,11 @@ class Identify(unittest.TestCase):
                     code, out, err = self.run_it(path)
                     self.assertEqual(code, 2)
                     self.assertIn("not a regular file", err)
+                    # In JSON, a record that says so.
+                    code, out, err = self.run_it("--json", path)
+                    self.assertEqual(code, 2)
+                    self.assertEqual([(o["path"], o["status"], o["diagnosis"]) for o in json.loads(out)],
+                                     [(path, "error", ["not a regular file"])])
             # In a folder they are passed over.
             self.write("doom.wad", DOOM)
             code, out, err = self.run_it(".")
@@ -751,9 +756,18 @@ class Identify(unittest.TestCase):
         self.assertEqual(doom["diagnosis"], [])
         self.assertNotIn("path_base64", doom)
         self.assertIn("Maps: MAP01, MAP02 (2 maps).", doc[1]["diagnosis"])
+        # A file named that isn't there is a record of its own, as one that
+        # can't be read is; the error is on standard error too.
+        code, out, err = self.run_it("--json", "--", "none.wad")
+        self.assertEqual(code, 2)
+        self.assertIn("none.wad: ", err)
+        [missing] = json.loads(out)
+        self.assertEqual((missing["path"], missing["status"], missing["md5"], missing["size"], len(missing["diagnosis"])),
+                         ("none.wad", "error", None, None, 1))
         # Nothing at all is still a document.
-        code, out, _ = self.run_it("--json", "--", "none.wad")
-        self.assertEqual((code, json.loads(out)), (2, []))
+        os.mkdir(os.path.join(self.dir, "empty-folder"))
+        code, out, _ = self.run_it("--json", "--all", "empty-folder")
+        self.assertEqual(json.loads(out), [])
         code, out, _ = self.run_it("--digest", "mod.wad")
         self.assertEqual(out, "%s  mod.wad\n" % hashlib.md5(MOD).hexdigest())
 
