@@ -335,7 +335,7 @@ def corvane_verdicts(program, hashes, paths):
 
 def corvane_each(verdict):
     engines = verdict.get("engines")
-    if verdict.get("format") != 2 or not isinstance(engines, dict) or not isinstance(engines.get("each"), list):
+    if verdict.get("format") != 3 or not isinstance(engines, dict) or not isinstance(engines.get("each"), list):
         return None
     return {e.get("engine"): e for e in engines["each"]}
 
