@@ -752,7 +752,7 @@ void dlgGameFiles::OnCopyDetails(wxCommandEvent& WXUNUSED(event))
 // here too.
 void dlgGameFiles::OnCharHook(wxKeyEvent& event)
 {
-    wxWindow* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+    wxWindow* from = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (!from || wxGetTopLevelParent(from) != this)
     {
         event.Skip();

@@ -124,7 +124,7 @@ void dlgMain::LinkBoxTitles()
 {
     const std::function<void(wxWindow*)> link = [&](wxWindow* window)
     {
-        if (wxDynamicCast(window, wxStaticBox))
+        if (dynamic_cast<wxStaticBox*>(window))
             LinkLabel(window, nullptr);
         for (wxWindow* child : window->GetChildren())
             if (!child->IsTopLevel())
@@ -545,7 +545,7 @@ void dlgMain::OnFileChosen(wxFileDirPickerEvent& event)
 // from a top-level window to its parent: those are theirs.
 void dlgMain::OnCharHook(wxKeyEvent& event)
 {
-    wxWindow* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+    wxWindow* from = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (event.GetModifiers() == wxMOD_ALT && from && wxGetTopLevelParent(from) == this)
     {
         for (const char* name : {"wxID_BUFILECHECK", "wxID_BUFINDGAMES", "wxID_BUABOUT"})

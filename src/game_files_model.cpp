@@ -53,8 +53,8 @@ bool GameFilesModel::Add(FileResult result, const wxString& where, const std::st
         // In words, so that a screen reader says it too.
         if (noted)
             version += " (see note)";
-        if (!r.id.engines.nameWarning.empty())
-            version += ", " + ShownText(r.id.engines.nameWarning);
+        if (!r.id.engines.brief.empty())
+            version += ", " + ShownText(r.id.engines.brief);
     }
     else
     {

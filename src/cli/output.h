@@ -7,7 +7,7 @@
 
 // The version of the JSON's fields: it grows when a field changes meaning or
 // goes; fields are added without it.
-const int kJsonFormat = 2;
+const int kJsonFormat = 3;
 
 // Writes the results in one of the formats, one file at a time.
 class Output

@@ -410,8 +410,8 @@ Diagnosis Diagnose(const FileFacts& facts, const std::vector<GameEntry>& games, 
             d.lines.erase(std::remove_if(d.lines.begin(), d.lines.end(),
                                          [](const wxString& line) { return line.StartsWith("Intact: "); }),
                           d.lines.end());
-        if (!engines->nameWarning.empty())
-            d.summary += ", " + engines->nameWarning;
+        if (!engines->brief.empty())
+            d.summary += ", " + engines->brief;
     }
     return d;
 }

@@ -247,6 +247,38 @@ wxString Failures(const std::vector<EngineRun>& failing)
     return text;
 }
 
+// "DSDA-Doom refuses it", "Chocolate Doom and Crispy Doom crash on it",
+// "engines stop later: MAP07 is cut off"; empty where every engine plays it.
+wxString Brief(const std::vector<EngineRun>& runs)
+{
+    std::vector<wxString> parts;
+    for (EngineRun::Outcome outcome : {EngineRun::Crashes, EngineRun::Refuses, EngineRun::FailsLater})
+    {
+        std::vector<wxString> names;
+        wxString why;
+        for (const EngineRun& run : runs)
+            if (run.outcome == outcome)
+            {
+                names.push_back(run.engine);
+                why = why.empty() ? run.why.BeforeFirst(':') : why;
+            }
+        if (names.empty())
+            continue;
+        const bool one = names.size() == 1;
+        const wxString who = names.size() == runs.size() ? wxString("engines") : Joined(names);
+        if (outcome == EngineRun::Crashes)
+            parts.push_back(who + (one ? " crashes on it" : " crash on it"));
+        else if (outcome == EngineRun::Refuses)
+            parts.push_back(who + (one ? " refuses it" : " refuse it"));
+        else
+            parts.push_back(who + (one ? " stops later: " : " stop later: ") + why);
+    }
+    wxString text;
+    for (size_t i = 0; i < parts.size(); ++i)
+        text += (i ? ", " : "") + parts[i];
+    return text;
+}
+
 } // namespace
 
 wxString EngineNameOf(const wxString& game, const FileFacts& facts)
@@ -341,5 +373,7 @@ EngineOutlook OutlookOf(const wxString& fileName, const FileFacts& facts, const 
     }
     else if (outlook.line.empty())
         outlook.line = Sentence(Parts(outlook.each));
+    outlook.brief =
+        outlook.nameWarning.empty() && outlook.refused.empty() ? Brief(outlook.each) : outlook.nameWarning;
     return outlook;
 }

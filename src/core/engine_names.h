@@ -35,6 +35,13 @@ struct EngineOutlook
     // fail; name it freedoom1.wad"; empty when its name is fine.
     wxString nameWarning;
     wxString nameToGive; // "freedoom1.wad"; empty when no name is known for its game
+    // The engines' word in a few words, for a file's one line (the command
+    // line's, a table's row): the name's warning where there is one, else
+    // which engines won't start it or stop later where another starts it
+    // ("DSDA-Doom refuses it", "engines stop later: MAP07 is cut off");
+    // empty where they all play it, or none starts it (the rest of the line
+    // says why).
+    wxString brief;
     // What the diagnosis says of it: the name's warning as a sentence
     // ("Named doom2.wad: ..."), else "Engines will run it as Doom II.",
     // "Engines will refuse it: no map of any game."; empty when there is

@@ -110,8 +110,8 @@ std::string DescribeResult(const FileResult& r)
         std::string text;
         for (const DigestMatch& m : r.id.matches)
             text += (text.empty() ? "" : "; ") + DescribeMatch(m).utf8_string();
-        if (!r.id.engines.nameWarning.empty())
-            text += ", " + r.id.engines.nameWarning.utf8_string();
+        if (!r.id.engines.brief.empty())
+            text += ", " + r.id.engines.brief.utf8_string();
         return text;
     }
     if (r.id.verdict == Verdict::Unreadable)

@@ -341,7 +341,7 @@ class Identify(unittest.TestCase):
         self.assertEqual(code, 0)
         renamed, own = json.loads(out)
         self.assertEqual((renamed["format"], renamed["kind"], renamed["family"], renamed["lumps"]),
-                         (2, "IWAD", "Doom", len(base) + 36 * 11))
+                         (3, "IWAD", "Doom", len(base) + 36 * 11))
         self.assertEqual(renamed["maps"][:2], ["E1M1", "E1M2"])
         each = renamed["engines"].pop("each")
         self.assertEqual(renamed["engines"], {

@@ -210,7 +210,7 @@ ENGINES = [
 ]
 TITLE_SHOWN = 1.0
 LONGEST = 30
-NOT_ERRORS = re.compile(r"warning|^I_InitSound:|^I_SDL_|^I_InitMusic|^Exit Sequence|^ALSA lib|^portmidiplayer:|^S_ChangeMusic:|^P_SetupLevel:|^CheckIWAD: IWAD tag .* not present$"
+NOT_ERRORS = re.compile(r"warning|^I_InitSound:|^I_SDL_|^I_InitMusic|^Exit Sequence|^ALSA lib|^portmidiplayer:|^Failed to get I/O port permissions|^S_ChangeMusic:|^P_SetupLevel:|^CheckIWAD: IWAD tag .* not present$"
                         r"|^Unknown Game Version", re.I)
 CRASH_SIGNALS = {signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGFPE, signal.SIGILL}
 
@@ -335,7 +335,7 @@ def corvane_verdicts(program, hashes, paths):
 
 def corvane_each(verdict):
     engines = verdict.get("engines")
-    if verdict.get("format") != 2 or not isinstance(engines, dict) or not isinstance(engines.get("each"), list):
+    if verdict.get("format") != 3 or not isinstance(engines, dict) or not isinstance(engines.get("each"), list):
         return None
     return {e.get("engine"): e for e in engines["each"]}
 

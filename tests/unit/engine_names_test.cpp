@@ -221,6 +221,8 @@ TEST_P(EngineNames, WhatEachEngineDoesUnderTheName)
     EXPECT_EQ(o.takenFor, c.takenFor);
     EXPECT_EQ(o.nameWarning, c.warning);
     EXPECT_EQ(o.nameToGive, c.give);
+    if (*c.warning)
+        EXPECT_EQ(o.brief, c.warning);
     // The line says the warning where there is one, else what engines run.
     if (*c.warning)
         EXPECT_EQ(o.line, "N" + wxString(c.warning + 1) + ".");
@@ -279,6 +281,7 @@ TEST(EngineOutlook, DamageSomeEnginesTolerate)
               "Chocolate Doom and Crispy Doom will run it as Freedoom: Phase 2; DSDA-Doom will refuse it: "
               "its directory is cut off, and it reads all of it first.");
     EXPECT_TRUE(o.ForAKnownRelease());
+    EXPECT_EQ(o.brief, "DSDA-Doom refuses it") << "for the file's one line";
 
     // A map's lump past the end: the engines start, and stop on that map.
     std::string bytes = BuildWad("IWAD", kFreedoom2);
@@ -297,6 +300,7 @@ TEST(EngineOutlook, DamageSomeEnginesTolerate)
     EXPECT_EQ(o.line.utf8_string(),
               "Engines will start it as Freedoom: Phase 2 but stop later: MAP07 is cut off: the game stops "
               "when it gets there.");
+    EXPECT_EQ(o.brief, "engines stop later: MAP07 is cut off");
 
     // A negative count of lumps.
     bytes = BuildWad("IWAD", kFreedoom2);
@@ -306,6 +310,7 @@ TEST(EngineOutlook, DamageSomeEnginesTolerate)
     o = OutlookOf("/g/freedoom2.wad", Facts(bytes));
     EXPECT_EQ(o.line,
               "Engines will refuse it: its header is damaged. Chocolate Doom and Crispy Doom crash on it.");
+    EXPECT_EQ(o.brief, "") << "the rest of the line says it is damaged";
 }
 
 TEST(EngineOutlook, KnownReleaseIsJudgedAsItsOwnGame)
