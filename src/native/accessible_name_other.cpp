@@ -4,6 +4,8 @@
 #include <wx/listbox.h>
 #include <wx/window.h>
 
+#include <windows.h>
+
 #if wxUSE_ACCESSIBILITY
 
 namespace
@@ -59,6 +61,9 @@ void FocusRow(wxListBox* list, int row)
 {
     if (!list || row < 0 || unsigned(row) >= list->GetCount())
         return;
-    list->SetSelection(row);
     list->SetFocus();
+    // The caret on the row, which the system's screen reader reads with its
+    // tick; selecting it too would paint the tick over in the selection's
+    // colour, and a check list's selection means nothing here.
+    ::SendMessage(static_cast<HWND>(list->GetHandle()), LB_SETCARETINDEX, WPARAM(row), FALSE);
 }
