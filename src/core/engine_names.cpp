@@ -94,6 +94,39 @@ wxString Joined(const std::vector<wxString>& names)
     return text;
 }
 
+// The parts one after the other, with the separator between them.
+wxString JoinedWith(const std::vector<wxString>& parts, const char* separator)
+{
+    wxString text;
+    for (size_t i = 0; i < parts.size(); ++i)
+        text += (i ? separator : "") + parts[i];
+    return text;
+}
+
+// Who does a thing, of all the engines: "engines" where all of them do.
+wxString Who(const std::vector<wxString>& names, size_t engines)
+{
+    return names.size() == engines ? wxString("engines") : Joined(names);
+}
+
+// The engines of the runs grouped by what key says of each, groups in the
+// order of their first engine.
+template <typename Key>
+std::vector<std::pair<Key, std::vector<wxString>>> Grouped(const std::vector<EngineRun>& runs,
+                                                           Key (*key)(const EngineRun&))
+{
+    std::vector<std::pair<Key, std::vector<wxString>>> groups;
+    for (const EngineRun& run : runs)
+    {
+        const Key k = key(run);
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == k; });
+        if (group == groups.end())
+            group = groups.insert(groups.end(), {k, {}});
+        group->second.push_back(run.engine);
+    }
+    return groups;
+}
+
 std::vector<wxString> EnginesWhere(const std::vector<EngineRun>& runs, bool (*which)(const EngineRun&))
 {
     std::vector<wxString> names;
@@ -116,11 +149,6 @@ bool Crashes(const EngineRun& run)
 bool StopsLater(const EngineRun& run)
 {
     return run.outcome == EngineRun::FailsLater;
-}
-
-size_t Starting(const std::vector<EngineRun>& runs)
-{
-    return size_t(std::count_if(runs.begin(), runs.end(), [](const EngineRun& r) { return r.Starts(); }));
 }
 
 // The same folder, another name.
@@ -148,51 +176,38 @@ wxString WadNameFor(const wxString& name)
     return stem.empty() ? wxString() : stem + ".wad";
 }
 
+// What a run comes to, as the words after the engines' names: "will run it
+// as Doom II", "will refuse it: its directory is cut off".
+wxString Doing(const EngineRun& run)
+{
+    switch (run.outcome)
+    {
+    case EngineRun::Plays:
+        return " will run it as " + run.game;
+    case EngineRun::FailsLater:
+        return " will start it as " + run.game + " but stop later: " + run.why;
+    case EngineRun::Refuses:
+        return " will refuse it: " + run.why;
+    case EngineRun::Crashes:
+        break;
+    }
+    return " will crash on it: " + run.why;
+}
+
 // What each group of engines does, as one part of a sentence: "Chocolate
 // Doom and Crispy Doom will run it as Doom II", "DSDA-Doom will refuse it:
-// its directory is cut off"; "Engines ..." where all do the same.
+// its directory is cut off"; "engines ..." where all do the same.
 std::vector<wxString> Parts(const std::vector<EngineRun>& runs)
 {
     std::vector<wxString> parts;
-    std::vector<bool> told(runs.size(), false);
-    for (size_t i = 0; i < runs.size(); ++i)
-    {
-        if (told[i])
-            continue;
-        std::vector<wxString> names;
-        for (size_t j = i; j < runs.size(); ++j)
-            if (!told[j] && runs[j].outcome == runs[i].outcome && runs[j].game == runs[i].game &&
-                runs[j].why == runs[i].why)
-            {
-                names.push_back(runs[j].engine);
-                told[j] = true;
-            }
-        const wxString who = names.size() == runs.size() ? wxString("engines") : Joined(names);
-        const EngineRun& run = runs[i];
-        switch (run.outcome)
-        {
-        case EngineRun::Plays:
-            parts.push_back(who + " will run it as " + run.game);
-            break;
-        case EngineRun::FailsLater:
-            parts.push_back(who + " will start it as " + run.game + " but stop later: " + run.why);
-            break;
-        case EngineRun::Refuses:
-            parts.push_back(who + " will refuse it: " + run.why);
-            break;
-        case EngineRun::Crashes:
-            parts.push_back(who + " will crash on it: " + run.why);
-            break;
-        }
-    }
+    for (const auto& [doing, names] : Grouped(runs, Doing))
+        parts.push_back(Who(names, runs.size()) + doing);
     return parts;
 }
 
 wxString Sentence(const std::vector<wxString>& parts)
 {
-    wxString text;
-    for (size_t i = 0; i < parts.size(); ++i)
-        text += (i ? "; " : "") + parts[i];
+    const wxString text = JoinedWith(parts, "; ");
     return text.empty() ? text : text.Left(1).Upper() + text.Mid(1) + ".";
 }
 
@@ -226,25 +241,9 @@ wxString Plural(const wxString& words)
 wxString Failures(const std::vector<EngineRun>& failing)
 {
     std::vector<wxString> parts;
-    std::vector<bool> told(failing.size(), false);
-    for (size_t i = 0; i < failing.size(); ++i)
-    {
-        if (told[i])
-            continue;
-        const wxString words = NameFailure(failing[i]);
-        std::vector<wxString> names;
-        for (size_t j = i; j < failing.size(); ++j)
-            if (!told[j] && NameFailure(failing[j]) == words)
-            {
-                names.push_back(failing[j].engine);
-                told[j] = true;
-            }
+    for (const auto& [words, names] : Grouped(failing, NameFailure))
         parts.push_back(Joined(names) + " " + (names.size() == 1 ? words : Plural(words)));
-    }
-    wxString text;
-    for (size_t i = 0; i < parts.size(); ++i)
-        text += (i ? ", and " : "") + parts[i];
-    return text;
+    return JoinedWith(parts, ", and ");
 }
 
 // "DSDA-Doom refuses it", "Chocolate Doom and Crispy Doom crash on it",
@@ -265,7 +264,7 @@ wxString Brief(const std::vector<EngineRun>& runs)
         if (names.empty())
             continue;
         const bool one = names.size() == 1;
-        const wxString who = names.size() == runs.size() ? wxString("engines") : Joined(names);
+        const wxString who = Who(names, runs.size());
         if (outcome == EngineRun::Crashes)
             parts.push_back(who + (one ? " crashes on it" : " crash on it"));
         else if (outcome == EngineRun::Refuses)
@@ -273,10 +272,7 @@ wxString Brief(const std::vector<EngineRun>& runs)
         else
             parts.push_back(who + (one ? " stops later: " : " stop later: ") + why);
     }
-    wxString text;
-    for (size_t i = 0; i < parts.size(); ++i)
-        text += (i ? ", " : "") + parts[i];
-    return text;
+    return JoinedWith(parts, ", ");
 }
 
 } // namespace
@@ -308,7 +304,7 @@ EngineOutlook OutlookOf(const wxString& fileName, const FileFacts& facts, const 
     const wxString own = known ? known->name : facts.game.game;
     const wxString base = wxFileName(path).GetFullName();
 
-    if (Starting(outlook.each) == 0)
+    if (outlook.fail.size() == outlook.each.size())
     {
         outlook.refused = NoGame(facts, known);
         if (outlook.refused.empty())
@@ -357,18 +353,15 @@ EngineOutlook OutlookOf(const wxString& fileName, const FileFacts& facts, const 
                 if (run.Starts() && run.takenFor == outlook.takenFor)
                     names.push_back(run.engine);
             if (!names.empty())
-                parts.push_back((names.size() == outlook.each.size() ? wxString("engines") : Joined(names)) +
-                                (names.size() == 1 ? " takes" : " take") + " it for " + outlook.takenFor +
-                                " (its texts and level names)");
+                parts.push_back(Who(names, outlook.each.size()) + (names.size() == 1 ? " takes" : " take") +
+                                " it for " + outlook.takenFor + " (its texts and level names)");
         }
     }
     if (!parts.empty())
     {
         outlook.nameToGive = give;
-        wxString text = "named " + base.Lower() + ": ";
-        for (size_t i = 0; i < parts.size(); ++i)
-            text += (i ? ", and " : "") + parts[i];
-        outlook.nameWarning = text + "; name it " + give;
+        outlook.nameWarning =
+            "named " + base.Lower() + ": " + JoinedWith(parts, ", and ") + "; name it " + give;
         outlook.line = "N" + outlook.nameWarning.Mid(1) + ".";
     }
     else if (outlook.line.empty())

@@ -208,6 +208,14 @@ wxString NamedGame(Mission mission)
     return mission == Mission::Doom ? wxString("Doom") : GameName(mission, Mode::Commercial, wxString());
 }
 
+// A started engine's run: it plays, or stops later on what later says.
+EngineRun Started(EngineRun run, const wxString& later)
+{
+    run.outcome = later.empty() ? EngineRun::Plays : EngineRun::FailsLater;
+    run.why = later;
+    return run;
+}
+
 // "it has no TITLEPIC lump", "TITLEPIC is cut off".
 wxString MissingOrCut(const Sight& sight, const std::string& lump)
 {
@@ -460,15 +468,7 @@ EngineRun RunVanilla(EngineRun run, bool crispy, const wxString& path, const Fil
     std::vector<std::string> demos = {"DEMO1", "DEMO2", "DEMO3"};
     if (mode == Mode::Retail || mission == Mission::Tnt || mission == Mission::Plutonia)
         demos.push_back("DEMO4");
-    const wxString later = LaterTrouble(sight, mode, demos, true);
-    if (!later.empty())
-    {
-        run.outcome = EngineRun::FailsLater;
-        run.why = later;
-        return run;
-    }
-    run.outcome = EngineRun::Plays;
-    return run;
+    return Started(run, LaterTrouble(sight, mode, demos, true));
 }
 
 // DSDA-Doom 0.25.6: prboom2/src/d_main.c (CheckIWAD, AddIWAD), w_wad.c
@@ -580,15 +580,7 @@ EngineRun RunDsda(EngineRun run, const wxString& path, const FileFacts& facts)
                            wxString(lump) + " is cut off, and it reads it past the file's end");
     }
     // A demo it can't load is skipped (G_DoPlayDemo).
-    const wxString later = LaterTrouble(sight, mode, {}, false);
-    if (!later.empty())
-    {
-        run.outcome = EngineRun::FailsLater;
-        run.why = later;
-        return run;
-    }
-    run.outcome = EngineRun::Plays;
-    return run;
+    return Started(run, LaterTrouble(sight, mode, {}, false));
 }
 
 EngineRun Named(const char* engine, const char* version)
